@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "TextList.h"
+#include "WindowOps.h"
+
+namespace jobs {
+
+struct TRunSettings {
+  std::string ProgramFolder;  // ends with the path separator
+  std::string ModelPath;
+  bool OneFile = false;
+  int SelectedCount = 0;
+};
+
+// Starts a command line and waits for its exit status; platform::RunAndWait in the program.
+using TRunner = std::function<std::uint32_t(const std::string& commandLine, int showCommand, platform::TConsole&)>;
+
+// The whole "Parse Now!": writes the script for the checked texts, runs it, reports the count and
+// the time and opens the results' folder. The window is always unlocked and the script always
+// removed, whatever happens; errors are thrown after that.
+void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowOps& window,
+              const TRunner& runner = platform::RunAndWait);
+
+}  // namespace jobs

@@ -1,0 +1,63 @@
+// The script that drives the parser over the checked texts, in the language of the system's
+// command interpreter.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jobs {
+
+struct TScriptDialect {
+  std::string_view ScriptName;     // "result.bat", "result.sh"
+  std::string_view LineEnd;        // "\r\n", "\n"
+  char PathSeparator;              // '\\', '/'
+  char ClassPathSeparator;         // ';', ':'
+  std::size_t MaxLineLength;       // longest command line the interpreter is sure to take
+  bool Batch;                      // cmd's batch language rather than the POSIX shell's
+};
+
+extern const TScriptDialect kBatchDialect;
+extern const TScriptDialect kShellDialect;
+
+// The dialect of this system's command interpreter.
+const TScriptDialect& NativeDialect();
+
+// One argument as the dialect writes it, quoted so that no character of it changes the command.
+std::string QuoteArgument(const TScriptDialect& dialect, std::string_view argument);
+
+// The command line that runs a script file with the system's command interpreter.
+std::string ScriptCommandLine(const TScriptDialect& dialect, const std::string& scriptPath);
+
+// The result file of a text: its name's extension gives way to ".par".
+std::string OutputPathOf(std::string_view textPath, char separator);
+
+class TParseScript {
+ public:
+  TParseScript(const TScriptDialect& dialect, std::string modelPath, bool oneFile, std::string programFolder);
+
+  // Called for each checked text in list order.
+  void AddText(const std::string& path);
+  // One-file mode only: the texts so far, last to first, into `name` + ".tag".
+  void AddCombinedCommand(const std::string& name);
+  // The whole script, or nothing when there is nothing to run.
+  std::vector<std::string> Finish() const;
+
+ private:
+  std::string CommandPrefix() const;
+  void AddCommand(const std::string& command);
+
+  const TScriptDialect& dialect_;
+  std::string modelPath_;
+  bool oneFile_;
+  std::string programFolder_;
+  std::vector<std::string> lines_;
+  std::vector<std::string> texts_;  // one-file mode, in list order
+};
+
+// Writes the lines, each ended by the dialect's line end, replacing any file of that name.
+// Throws std::runtime_error("Cannot create file \"<path>\". <reason>") on failure.
+void WriteScript(const std::string& path, const std::vector<std::string>& lines, const TScriptDialect& dialect);
+
+}  // namespace jobs

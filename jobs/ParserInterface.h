@@ -1,0 +1,24 @@
+// What this program fixes about the outside parser.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace jobs {
+
+inline constexpr std::string_view kJavaLauncher = "java";
+inline constexpr std::string_view kHeapOption = "-mx1000m";
+inline constexpr std::string_view kClassPathOption = "-cp";
+inline constexpr std::string_view kParserArchive = "stanford-parser.jar";
+inline constexpr std::string_view kBatchClass = "edu.stanford.nlp.parser.lexparser.LexicalizedParser";
+inline constexpr std::string_view kOutputFormatOption = "-outputFormat";
+inline constexpr std::string_view kOutputFormats = "penn,typedDependencies";
+inline constexpr std::string_view kGuiClass = "edu.stanford.nlp.parser.ui.Parser";
+inline constexpr std::string_view kModelFilter = "Standford Parser File (*.ser.gz)|*.ser.gz";
+inline constexpr std::string_view kResultFilter = "Standford Parsed File (*.par)|*.par";
+
+// The relative class path: the archive in the current folder, followed by the system's list
+// separator (";" on Windows, ":" on POSIX).
+inline std::string ClassPath(char listSeparator) { return std::string(kParserArchive) + listSeparator; }
+
+}  // namespace jobs

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform.h"
+
+namespace jobs {
+
+// What a parse run needs of the main window.
+class TWindowOps {
+ public:
+  virtual ~TWindowOps() = default;
+  virtual void ShowProgress(bool visible) = 0;
+  virtual void SetProgressMaximum(int maximum) = 0;
+  virtual void SetProgressPosition(int position) = 0;
+  virtual void StepProgress() = 0;
+  // Locks or unlocks the whole window.
+  virtual void SetWindowEnabled(bool enabled) = 0;
+  // Makes a list entry the current item, as the list shows it.
+  virtual void SelectEntry(int index) = 0;
+  // The save dialog for the combined result; nothing when the user cancels.
+  virtual std::optional<std::string> AskCombinedName(const std::string& initialFolder) = 0;
+  virtual void StartBusyTimer() = 0;
+  virtual void StopBusyTimer() = 0;
+  virtual void ShowMessage(const std::string& text) = 0;
+  virtual void OpenFolder(const std::string& path) = 0;
+  // Where the script's output is shown on systems that give it no console of its own.
+  virtual platform::TConsole& Console(const std::string& title) = 0;
+};
+
+}  // namespace jobs

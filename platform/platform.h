@@ -1,0 +1,65 @@
+// The operating system as the rest of the program sees it. Paths are byte strings exactly as the
+// file system gives them; failures that matter to the user are thrown as std::runtime_error whose
+// what() is the message to show.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The separator between a folder and a name in the paths this system builds.
+char PathSeparator();
+
+// The folder of the running executable, ending with PathSeparator().
+std::string ProgramFolder();
+
+// Names (not paths) of the entries of a folder matching the pattern `folder` + separator + mask,
+// where the mask may use * and ?. Entries of every kind are found (hidden ones and sub-folders too),
+// names match without regard to letter case, and results come in the system's order. A folder
+// that cannot be searched yields nothing.
+std::vector<std::string> FindEntries(const std::string& pattern);
+
+// Letter case folded the way the user's locale knows it, so that "É" and "é" compare equal.
+// Bytes that are not valid text in the locale's encoding are kept as they are.
+std::string FoldCase(std::string_view text);
+
+// Milliseconds since some fixed point, wrapping at 2^32.
+std::uint32_t TickCount();
+
+// Removes a file; the result says whether it went.
+bool DeleteFile(const std::string& path);
+
+// Asks the desktop to open a folder in its file browser; the outcome is not reported.
+void OpenFolder(const std::string& path);
+
+// Starts a program with no console or window of ours, from the given working folder, and does
+// not wait for it. The outcome is not reported.
+void StartHidden(const std::vector<std::string>& arguments, const std::string& workingFolder);
+
+// Whether file names are UTF-8 text (POSIX) rather than the ANSI code page (Windows).
+bool PathsAreUtf8();
+
+// Which command interpreter runs the scripts this system writes.
+enum class TShell { Cmd, PosixShell };
+TShell NativeShell();
+
+// Where a running command's console output goes when the system gives it no console of its own.
+class TConsole {
+ public:
+  virtual ~TConsole() = default;
+  // `stop` ends the command; the console calls it when the user closes it during the run.
+  virtual void Open(std::function<void()> stop) = 0;
+  virtual void Write(std::string_view output) = 0;
+  virtual void Close(bool succeeded) = 0;
+};
+
+// Starts `commandLine` in the native command interpreter's syntax and waits for it to end without
+// blocking the user interface: pending window events are handled while it runs. A `showCommand` of
+// 0 hides the console. Returns the command's exit status; a command that cannot be started throws.
+std::uint32_t RunAndWait(const std::string& commandLine, int showCommand, TConsole& console);
+
+}  // namespace platform

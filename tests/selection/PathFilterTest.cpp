@@ -1,0 +1,114 @@
+#include "PathFilter.h"
+
+#include <gtest/gtest.h>
+
+#include "FakePrompts.h"
+#include "TempFolder.h"
+
+namespace {
+
+using selection::MatchesFilter;
+
+TEST(MatchesFilter, SearchesAnywhereInThePathWithPerlSyntax) {
+  struct TCase {
+    std::string expression;
+    std::string path;
+    bool matches;
+  };
+  const TCase cases[] = {
+      {"news", "/corpus/news/2010/a.txt", true},            // a substring, not the whole path
+      {"^/corpus", "/corpus/news/a.txt", true},              // anchors hold at the path's ends
+      {"^corpus", "/corpus/news/a.txt", false},
+      {"a\\.txt$", "/corpus/news/a.txt", true},
+      {"news$", "/corpus/news/a.txt", false},
+      {"NEWS", "/corpus/news/a.txt", false},                 // case counts
+      {"(?i)NEWS", "/corpus/news/a.txt", true},
+      {"sport|news", "/corpus/news/a.txt", true},
+      {"20[0-9]{2}/", "/corpus/2010/a.txt", true},
+      {"\\d+\\.txt", "/corpus/chapter12.txt", true},
+      {"\\s", "/corpus/my texts/a.txt", true},
+      {"\\w+-\\w+", "/corpus/a_b/c.txt", false},
+      {"/(.+?)/", "/corpus/a.txt", true},                    // lazy repetition
+      {"news(?=/2010)", "/corpus/news/2010/a.txt", true},    // look-ahead
+      {"news(?=/2011)", "/corpus/news/2010/a.txt", false},
+      {"/caf./", "/corpus/caf\xC3\xA9/a.txt", true},         // . is one whole letter
+      {"caf\xC3\xA9", "/corpus/caf\xC3\xA9/a.txt", true},
+      {"name\\.txt$", "/corpus/bad\xFF" "name.txt", true},  // invalid bytes raise no error,
+      {"bad.name", "/corpus/bad\xFF" "name.txt", false},     // though nothing matches them
+      {"^/corpus/bad", "/corpus/bad\xFF\xFE.txt", true},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(MatchesFilter(c.expression, c.path), c.matches) << c.expression << " in " << c.path;
+  }
+}
+
+TEST(MatchesFilter, InvalidExpressionThrowsTheEnginesMessage) {
+  try {
+    MatchesFilter("(unclosed", "/a.txt");
+    FAIL() << "no error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("missing closing parenthesis"), std::string::npos) << error.what();
+  }
+}
+
+TEST(MatchesFilter, RunawayBacktrackingEndsWithAnError) {
+  const std::string path = "/" + std::string(60, 'a') + "b";
+  EXPECT_THROW(MatchesFilter("^/(a+)+$", path), std::runtime_error);
+}
+
+TEST(TrimFilterText, DropsBlanksAndControlCharactersAtTheEndsOnly) {
+  EXPECT_EQ(selection::TrimFilterText("  \t news  sport \r\n"), "news  sport");
+  EXPECT_EQ(selection::TrimFilterText(" \t\x01 "), "");
+  EXPECT_EQ(selection::TrimFilterText("x"), "x");
+}
+
+class ApplyFilterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    temp.Write("news/a.txt");
+    temp.Write("news/b.txt");
+    temp.Write("sport/c.txt");
+    TFakePrompts prompts;
+    for (const char* folder : {"news", "sport"}) list.AddFolderTexts(temp.Path() + "/" + folder, prompts);
+    list.SelectEntry(0);
+  }
+  TTempFolder temp;
+  selection::TTextList list;
+};
+
+TEST_F(ApplyFilterTest, ChecksExactlyTheMatchesAndMakesTheLastCurrent) {
+  list.SetCurrentFolder("elsewhere");
+  selection::ApplyFilter(list, "/news/");
+  EXPECT_EQ(list.CountChecked(), 2);
+  int lastMatch = -1;
+  for (int i = 0; i < list.Count(); ++i) {
+    const bool matches = list.Entry(i).Path.find("/news/") != std::string::npos;
+    EXPECT_EQ(list.Entry(i).Checked, matches);
+    if (matches) lastMatch = i;
+  }
+  EXPECT_EQ(list.Current(), lastMatch);
+  EXPECT_EQ(list.CurrentFolder(), temp.Path() + "/news");
+}
+
+TEST_F(ApplyFilterTest, NoMatchUnchecksEverythingAndKeepsTheCurrentItem) {
+  selection::ApplyFilter(list, "nowhere");
+  EXPECT_EQ(list.CountChecked(), 0);
+  EXPECT_EQ(list.Current(), 0);
+}
+
+TEST_F(ApplyFilterTest, ErrorsLeaveEverythingUncheckedAndTheCurrentItemAlone) {
+  for (const std::string expression : {"[unclosed", "^(.+)+\\d$"}) {
+    list.SetAllChecked(true);
+    EXPECT_THROW(selection::ApplyFilter(list, expression), std::runtime_error) << expression;
+    EXPECT_EQ(list.CountChecked(), 0) << expression;
+    EXPECT_EQ(list.Current(), 0) << expression;
+  }
+}
+
+TEST(ApplyFilter, EmptyListIsLeftAlone) {
+  selection::TTextList list;
+  EXPECT_NO_THROW(selection::ApplyFilter(list, "[unclosed"));
+  EXPECT_EQ(list.Count(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// A console that keeps what a run wrote to it, for tests without a window.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform.h"
+
+class TRecordingConsole : public platform::TConsole {
+ public:
+  std::string output;
+  int opened = 0;
+  int closed = 0;
+  bool succeeded = false;
+  std::function<void()> stop;
+  // Called after each write, so a test can act while the command runs.
+  std::function<void(TRecordingConsole&)> onWrite;
+
+  void Open(std::function<void()> stopCommand) override {
+    ++opened;
+    stop = std::move(stopCommand);
+  }
+  void Write(std::string_view text) override {
+    output.append(text);
+    if (onWrite) onWrite(*this);
+  }
+  void Close(bool success) override {
+    ++closed;
+    succeeded = success;
+  }
+};
