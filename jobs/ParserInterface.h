@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace jobs {
 
@@ -20,5 +21,11 @@ inline constexpr std::string_view kResultFilter = "Standford Parsed File (*.par)
 // The relative class path: the archive in the current folder, followed by the system's list
 // separator (";" on Windows, ":" on POSIX).
 inline std::string ClassPath(char listSeparator) { return std::string(kParserArchive) + listSeparator; }
+
+// The parser's own window: the launcher's arguments, started from the folder of the archive.
+inline std::vector<std::string> GuiCommand(char listSeparator) {
+  return {std::string(kJavaLauncher), std::string(kHeapOption), std::string(kClassPathOption), ClassPath(listSeparator),
+          std::string(kGuiClass)};
+}
 
 }  // namespace jobs

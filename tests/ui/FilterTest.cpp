@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QSignalSpy>
+
+#include "FormDriver.h"
+#include "TempFolder.h"
+
+namespace {
+
+class FilterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"news/a.txt", "news/b.txt", "sport/c.txt", "sport/d.txt"}) temp.Write(name, "x");
+    driver = std::make_unique<TFormDriver>(temp.MakeFolder("program") + "/");
+    driver->ChooseFolder(temp.Path() + "/news");
+    driver->ChooseFolder(temp.Path() + "/sport", false);
+    driver->ChooseModel(temp.Write("m.ser.gz"));
+    box = driver->Get<QLineEdit>("edtFileFilter");
+  }
+
+  void Type(const QString& text) {
+    box->clear();
+    QTest::keyClicks(box, text);
+  }
+
+  TTempFolder temp;
+  std::unique_ptr<TFormDriver> driver;
+  QLineEdit* box = nullptr;
+};
+
+TEST_F(FilterTest, ButtonIsEnabledExactlyWhenTheTrimmedTextIsNotEmpty) {
+  for (const auto& [text, enabled] : std::vector<std::pair<QString, bool>>{
+           {"", false}, {"   ", false}, {" \t", false}, {"news", true}, {"  news  ", true}}) {
+    Type(text);
+    EXPECT_EQ(driver->Enabled("btnFilter"), enabled) << text.toStdString();
+  }
+}
+
+TEST_F(FilterTest, PassChecksTheMatchesAndRefreshesTheWindow) {
+  Type("  /sport/  ");
+  driver->Click("btnFilter");
+
+  selection::TTextList& list = driver->form.TextList();
+  int lastMatch = -1;
+  for (int i = 0; i < list.Count(); ++i) {
+    const bool match = list.Entry(i).Path.find("/sport/") != std::string::npos;
+    EXPECT_EQ(list.Entry(i).Checked, match);
+    if (match) lastMatch = i;
+  }
+  EXPECT_EQ(driver->Text("lblFileInfo"), "2 file(s) selected, 4 file(s) in the list.");
+  EXPECT_EQ(driver->List()->currentIndex().row(), lastMatch);
+  EXPECT_EQ(driver->Text("lblDir").toStdString(), temp.Path() + "/sport");
+  EXPECT_TRUE(driver->Enabled("btnRun"));
+
+  Type("NEWS");  // case counts: nothing matches
+  driver->Click("btnFilter");
+  EXPECT_EQ(driver->Text("lblFileInfo"), "0 file(s) selected, 4 file(s) in the list.");
+  EXPECT_FALSE(driver->Enabled("gbSetting"));
+  EXPECT_FALSE(driver->Enabled("btnRun"));
+}
+
+TEST_F(FilterTest, EnterRunsTheFilterAndStillReachesTheBox) {
+  QSignalSpy returnPressed(box, &QLineEdit::returnPressed);
+  Type("news/a");
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(driver->Text("lblFileInfo"), "1 file(s) selected, 4 file(s) in the list.");
+  EXPECT_EQ(returnPressed.count(), 1);
+
+  driver->Click("btnSelAll");
+  Type("   ");
+  QTest::keyClick(box, Qt::Key_Enter);
+  EXPECT_EQ(driver->Text("lblFileInfo"), "4 file(s) selected, 4 file(s) in the list.");
+}
+
+TEST_F(FilterTest, BadExpressionShowsTheErrorAndLeavesAConsistentWindow) {
+  for (const QString& expression : {QStringLiteral("(news"), QStringLiteral("^(.+)+\\d$")}) {
+    driver->Click("btnSelAll");
+    driver->desktop.errors.clear();
+    Type(expression);
+    driver->Click("btnFilter");
+    ASSERT_EQ(driver->desktop.errors.size(), 1u) << expression.toStdString();
+    EXPECT_EQ(driver->form.TextList().CountChecked(), 0);
+    EXPECT_EQ(driver->Text("lblFileInfo"), "0 file(s) selected, 4 file(s) in the list.");
+    EXPECT_FALSE(driver->Enabled("btnRun"));
+  }
+  EXPECT_NE(driver->desktop.errors.front().find("match limit"), std::string::npos) << driver->desktop.errors.front();
+}
+
+}  // namespace

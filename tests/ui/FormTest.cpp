@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <filesystem>
+
+#include "FormDriver.h"
+#include "TempFolder.h"
+#include "TextListModel.h"
+
+namespace {
+
+class FormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) temp.Write(std::string("news/") + name, "News.");
+    temp.Write("sport/d.txt", "Sport.");
+    temp.MakeFolder("nothing");
+    news = temp.Path() + "/news";
+    sport = temp.Path() + "/sport";
+    program = temp.MakeFolder("program") + "/";
+    model = temp.Write("models/english.ser.gz", "model");
+    driver = std::make_unique<TFormDriver>(program);
+  }
+
+  // Enabled states of the folder label, the list tools, the settings group and "Parse Now!".
+  std::string States() {
+    std::string states;
+    for (const char* name : {"lblDir", "plSettings", "gbSetting", "btnRun"}) states += driver->Enabled(name) ? '1' : '0';
+    return states;
+  }
+
+  TTempFolder temp;
+  std::string news, sport, program, model;
+  std::unique_ptr<TFormDriver> driver;
+};
+
+TEST_F(FormTest, StartsEmptyWithTheFirstPageAndEverythingButTheListToolsOff) {
+  TFormDriver& d = *driver;
+  EXPECT_EQ(d.form.windowTitle(), "Quillmark 1.0 (Based on Stanford-Parser 2010)");
+  EXPECT_EQ(d.Get<QTabWidget>("PageControl1")->currentWidget(), d.Get("tabSettings"));
+  EXPECT_EQ(States(), "0000");
+  EXPECT_EQ(d.Text("lblDir"), "");
+  EXPECT_EQ(d.Text("lblFileInfo"), "");
+  EXPECT_EQ(d.Text("lbParser"), "Parser:");
+  EXPECT_FALSE(d.Enabled("btnFilter"));
+  EXPECT_FALSE(d.Get("ProgressBar1")->isVisible());
+  EXPECT_TRUE(d.Enabled("lbRunGUI"));
+  EXPECT_EQ(d.Get("lblDir")->toolTip(), "Double click will open the folder");
+}
+
+TEST_F(FormTest, TabOrderFollowsTheControlsAsLaidOut) {
+  TFormDriver& d = *driver;
+  std::vector<QString> order;
+  QWidget* widget = d.Get("btnChoseText");
+  for (int i = 0; i < 9; ++i, widget = widget->nextInFocusChain()) {
+    while (widget->focusPolicy() == Qt::NoFocus || widget->objectName().startsWith("qt_")) widget = widget->nextInFocusChain();
+    order.push_back(widget->objectName());
+  }
+  EXPECT_EQ(order, (std::vector<QString>{"btnChoseText", "clbFileList", "btnFilter", "edtFileFilter", "btnClearSel",
+                                         "btnSelAll", "ckbOneFile", "btnLoadParser", "btnRun"}));
+}
+
+// Each step is something a person does; after it, the enabled states and the status line.
+struct TStep {
+  const char* action;
+  std::string states;  // lblDir, plSettings, gbSetting, btnRun
+  QString status;
+};
+
+TEST_F(FormTest, EnabledStatesFollowTheChecksAndTheModel) {
+  TFormDriver& d = *driver;
+  const std::map<std::string, std::function<void()>> actions = {
+      {"choose news", [&] { d.ChooseFolder(news); }},
+      {"clear selection", [&] { d.Click("btnClearSel"); }},
+      {"select all", [&] { d.Click("btnSelAll"); }},
+      {"load model", [&] { d.ChooseModel(model); }},
+      {"untick row 0", [&] { d.ToggleRow(0); }},
+      {"untick row 1", [&] { d.ToggleRow(1); }},
+      {"untick row 2", [&] { d.ToggleRow(2); }},
+      {"tick row 1", [&] { d.ToggleRow(1); }},
+      {"add sport, keep list", [&] { d.ChooseFolder(sport, false); }},
+  };
+  const TStep steps[] = {
+      {"choose news", "1110", "3 file(s) selected, 3 file(s) in the list."},
+      {"clear selection", "1100", "0 file(s) selected, 3 file(s) in the list."},
+      {"select all", "1110", "3 file(s) selected, 3 file(s) in the list."},
+      {"load model", "1111", "3 file(s) selected, 3 file(s) in the list."},
+      {"untick row 0", "1111", "2 file(s) selected, 3 file(s) in the list."},
+      {"untick row 1", "1111", "1 file(s) selected, 3 file(s) in the list."},
+      {"untick row 2", "1100", "0 file(s) selected, 3 file(s) in the list."},
+      {"tick row 1", "1111", "1 file(s) selected, 3 file(s) in the list."},
+      {"add sport, keep list", "1111", "2 file(s) selected, 4 file(s) in the list."},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.action);
+    actions.at(step.action)();
+    EXPECT_EQ(States(), step.states);
+    EXPECT_EQ(d.Text("lblFileInfo"), step.status);
+  }
+  EXPECT_EQ(d.desktop.dialogFolders.front(), program);  // the picker starts in the program's folder
+}
+
+TEST_F(FormTest, ModelCanOnlyBeChosenOnceATextIsChecked) {
+  TFormDriver& d = *driver;
+  d.ChooseModel(model);  // the group is disabled: the click does nothing
+  EXPECT_TRUE(d.desktop.dialogFolders.empty());
+  d.ChooseFolder(news);
+  d.Click("btnClearSel");
+  d.ChooseModel(model);
+  EXPECT_EQ(d.form.ModelPath(), "");
+}
+
+TEST_F(FormTest, ChosenModelShowsItsNameAndACancelledDialogChangesNothing) {
+  TFormDriver& d = *driver;
+  d.ChooseFolder(news);
+  d.ChooseModel(model);
+  EXPECT_EQ(d.form.ModelPath(), model);
+  EXPECT_EQ(d.Text("lbParser"), "Parser:  english.ser.gz");
+  EXPECT_EQ(d.Get("lbParser")->toolTip(), QString::fromStdString(model));
+  EXPECT_EQ(d.desktop.dialogFolders.back(), program);
+
+  d.desktop.models.push_back(std::nullopt);
+  d.Click("btnLoadParser");
+  EXPECT_EQ(d.form.ModelPath(), model);
+  EXPECT_EQ(d.Text("lbParser"), "Parser:  english.ser.gz");
+  EXPECT_EQ(d.Get("lbParser")->toolTip(), QString::fromStdString(model));
+  EXPECT_TRUE(d.Enabled("btnRun"));
+}
+
+TEST_F(FormTest, CancelledPickerWithTextsStillRefreshes) {
+  TFormDriver& d = *driver;
+  d.ChooseFolder(news);
+  d.form.TextList().SetChecked(0, false);  // not yet counted
+  d.desktop.folders.push_back(std::nullopt);
+  d.Click("btnChoseText");
+  EXPECT_EQ(d.Text("lblFileInfo"), "2 file(s) selected, 3 file(s) in the list.");
+  EXPECT_EQ(d.form.SelectedCount(), 2);
+}
+
+TEST_F(FormTest, EmptiedListLeavesNothingReadyToParse) {
+  TFormDriver& d = *driver;
+  d.ChooseFolder(news);
+  d.ChooseModel(model);
+  d.ChooseFolder(temp.Path() + "/nothing", true);  // Yes to the clear question, no texts there
+  EXPECT_EQ(d.form.TextList().Count(), 0);
+  EXPECT_EQ(d.Text("lblFileInfo"), "0 file(s) selected, 0 file(s) in the list.");
+  EXPECT_EQ(States(), "1100");
+}
+
+TEST_F(FormTest, DuplicatesAreReportedAndTheLastBecomesTheCurrentRow) {
+  TFormDriver& d = *driver;
+  d.ChooseFolder(news);
+  d.ChooseFolder(news, false);
+  EXPECT_EQ(d.desktop.prompts.questions, std::vector<std::string>{"Clear the file list?"});
+  EXPECT_EQ(d.desktop.prompts.messages.size(), 3u);
+  EXPECT_EQ(d.List()->currentIndex().row(), 2);
+  EXPECT_EQ(d.form.TextList().Current(), 2);
+}
+
+TEST_F(FormTest, ClickingAnEntryShowsItsFolderAndTheLabelOpensIt) {
+  TFormDriver& d = *driver;
+  d.Click("lblDir");  // disabled before any text
+  EXPECT_TRUE(d.desktop.openedFolders.empty());
+
+  d.ChooseFolder(news);
+  d.ChooseFolder(sport, false);
+  EXPECT_EQ(d.Text("lblDir").toStdString(), sport);
+  d.ClickRow(0);
+  EXPECT_EQ(d.Text("lblDir").toStdString(), news);
+  d.Click("lblDir");
+  EXPECT_EQ(d.desktop.openedFolders, std::vector<std::string>{news});
+}
+
+TEST_F(FormTest, BusyBarClimbsAndWraps) {
+  TFormDriver& d = *driver;
+  auto* bar = d.Get<QProgressBar>("ProgressBar1");
+  bar->setMaximum(100);
+  bar->setValue(98);
+  QTimer* timer = d.form.findChild<QTimer*>("Timer1");
+  ASSERT_NE(timer, nullptr);
+  EXPECT_EQ(timer->interval(), 1000);
+  for (int expected : {99, 0, 1}) {
+    QMetaObject::invokeMethod(timer, "timeout");
+    EXPECT_EQ(bar->value(), expected);
+  }
+}
+
+TEST(TextListModel, PassesTheItemModelTester) {
+  TTempFolder temp;
+  for (const char* name : {"a.txt", "b.txt", "caf\xC3\xA9.txt"}) temp.Write(name);
+  selection::TTextList list;
+  ui::TTextListModel model(list);
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  TFakePrompts prompts;
+  list.AddFolderTexts(temp.Path(), prompts);
+  model.Reload();
+  EXPECT_EQ(model.rowCount(), 3);
+  EXPECT_TRUE(model.setData(model.index(1), Qt::Unchecked, Qt::CheckStateRole));
+  EXPECT_FALSE(list.Entry(1).Checked);
+  list.SetAllChecked(true);
+  model.ChecksChanged();
+  EXPECT_EQ(model.data(model.index(1), Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+}
+
+}  // namespace

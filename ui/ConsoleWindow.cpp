@@ -1,0 +1,76 @@
+#include "ConsoleWindow.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QScrollBar>
+
+namespace ui {
+namespace {
+
+// What the script prints where the console is to be cleared.
+const QString kClearScreen = QStringLiteral("\x1b[2J");
+const QString kCursorHome = QStringLiteral("\x1b[H");
+
+// A parser that writes thousands of lines a second must not drown the window: output is shown
+// in batches, and only the newest lines are kept.
+constexpr int kFlushMilliseconds = 50;
+constexpr int kKeptLines = 20000;
+
+}  // namespace
+
+TConsoleWindow::TConsoleWindow(QWidget* parent) : QPlainTextEdit(parent) {
+  setWindowFlag(Qt::Window);
+  setObjectName(QStringLiteral("Console"));
+  setReadOnly(true);
+  setUndoRedoEnabled(false);
+  setLineWrapMode(QPlainTextEdit::NoWrap);
+  setMaximumBlockCount(kKeptLines);
+  setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  resize(800, 450);
+  flushTimer_.setSingleShot(true);
+  flushTimer_.setInterval(kFlushMilliseconds);
+  connect(&flushTimer_, &QTimer::timeout, this, &TConsoleWindow::Flush);
+}
+
+void TConsoleWindow::Open(std::function<void()> stop) {
+  stop_ = std::move(stop);
+  decoder_.resetState();
+  pending_.clear();
+  clear();
+  show();
+  raise();
+}
+
+void TConsoleWindow::Write(std::string_view output) {
+  pending_ += decoder_.decode(QByteArrayView(output.data(), static_cast<qsizetype>(output.size())));
+  if (!flushTimer_.isActive()) flushTimer_.start();
+}
+
+void TConsoleWindow::Flush() {
+  flushTimer_.stop();
+  QString text = std::exchange(pending_, {});
+  if (const qsizetype clear = text.lastIndexOf(kClearScreen); clear >= 0) {
+    QPlainTextEdit::clear();
+    text.remove(0, clear + kClearScreen.size());
+  }
+  text.remove(kCursorHome);
+  text.remove(kClearScreen);
+  if (text.isEmpty()) return;
+  moveCursor(QTextCursor::End);
+  insertPlainText(text);
+  verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void TConsoleWindow::Close(bool succeeded) {
+  Flush();
+  stop_ = nullptr;
+  // After a failure the parser's messages are what the user needs, so the window stays.
+  if (succeeded) hide();
+}
+
+void TConsoleWindow::closeEvent(QCloseEvent* event) {
+  if (stop_) std::exchange(stop_, nullptr)();
+  event->accept();
+}
+
+}  // namespace ui

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "Prompts.h"
+
+class QWidget;
+
+namespace ui {
+
+// Everything the main window asks of the person and the desktop that would block or leave the
+// program: the dialogs, the message, question and error boxes, and the file browser. Paths are
+// byte strings, as the rest of the program holds them.
+class TDesktop : public selection::TPrompts {
+ public:
+  // The folder picker; nothing when cancelled.
+  virtual std::optional<std::string> ChooseFolder(QWidget* owner, const std::string& initialFolder) = 0;
+  // The model file dialog; nothing when cancelled.
+  virtual std::optional<std::string> ChooseModelFile(QWidget* owner, const std::string& initialFolder) = 0;
+  // The save dialog for one combined result; nothing when cancelled.
+  virtual std::optional<std::string> ChooseSaveName(QWidget* owner, const std::string& initialFolder) = 0;
+  virtual void ShowError(const std::string& text) = 0;
+  virtual void OpenFolder(const std::string& path) = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,240 @@
+#include "Unit1.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QKeyEvent>
+
+#include "ParseRun.h"
+#include "ParseScript.h"
+#include "ParserInterface.h"
+#include "PathFilter.h"
+#include "platform.h"
+#include "ui_Unit1.h"
+
+namespace {
+
+QString ToDisplay(const std::string& bytes) { return QFile::decodeName(bytes.c_str()); }
+
+}  // namespace
+
+TForm1::TForm1(ui::TDesktop& desktop, std::string programFolder, QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), desktop_(desktop), programFolder_(std::move(programFolder)) {
+  ui_->setupUi(this);
+  ui_->clbFileList->setModel(&model_);
+  Timer1.setParent(this);
+  Timer1.setObjectName(QStringLiteral("Timer1"));
+  Timer1.setInterval(1000);
+
+  const auto on = [this](auto* sender, auto signal, void (TForm1::*handler)()) {
+    connect(sender, signal, this, Handler(handler));
+  };
+  on(ui_->btnChoseText, &QPushButton::clicked, &TForm1::btnChoseTextClick);
+  on(ui_->clbFileList, &QListView::clicked, &TForm1::clbFileListClick);
+  on(&model_, &ui::TTextListModel::CheckToggled, &TForm1::clbFileListClickCheck);
+  on(ui_->lblDir, &ui::TClickableLabel::Clicked, &TForm1::lblDirClick);
+  on(ui_->edtFileFilter, &QLineEdit::textChanged, &TForm1::edtFileFilterChange);
+  on(ui_->btnFilter, &QPushButton::clicked, &TForm1::btnFilterClick);
+  on(ui_->btnSelAll, &QPushButton::clicked, &TForm1::btnSelAllClick);
+  on(ui_->btnClearSel, &QPushButton::clicked, &TForm1::btnClearSelClick);
+  on(ui_->btnLoadParser, &QPushButton::clicked, &TForm1::btnLoadParserClick);
+  on(ui_->btnRun, &QPushButton::clicked, &TForm1::btnRunClick);
+  on(&Timer1, &QTimer::timeout, &TForm1::Timer1Timer);
+  on(ui_->lbRunGUI, &ui::TClickableLabel::Clicked, &TForm1::lbRunGUIClick);
+  on(ui_->lbRunGUI, &ui::TClickableLabel::MouseEntered, &TForm1::lbRunGUIMouseEnter);
+  on(ui_->lbRunGUI, &ui::TClickableLabel::MouseLeft, &TForm1::lbRunGUIMouseLeave);
+  // The view's current row is the list's current item, however it moved.
+  connect(ui_->clbFileList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) { list_.SelectEntry(current.isValid() ? current.row() : -1); });
+  ui_->edtFileFilter->installEventFilter(this);
+
+  Guarded([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::Guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    desktop_.ShowError(error.what());
+  }
+}
+
+std::function<void()> TForm1::Handler(void (TForm1::*handler)()) {
+  return [this, handler] { Guarded([this, handler] { (this->*handler)(); }); };
+}
+
+void TForm1::FormCreate() {
+  ui_->lblDir->clear();
+  ui_->lblFileInfo->clear();
+  ui_->lblDir->setEnabled(false);
+  ui_->plSettings->setEnabled(false);
+  ui_->btnRun->setEnabled(false);
+  ui_->PageControl1->setCurrentWidget(ui_->tabSettings);
+}
+
+void TForm1::RefreshSelection(std::optional<int> count) {
+  selectedCount_ = count.value_or(list_.CountChecked());
+  ui_->lblFileInfo->setText(QString::fromStdString(selection::StatusLine(selectedCount_, list_.Count())));
+  ui_->gbSetting->setEnabled(selectedCount_ > 0);
+  UpdateRunEnabled();
+}
+
+void TForm1::UpdateRunEnabled() { ui_->btnRun->setEnabled(!modelPath_.empty() && selectedCount_ > 0); }
+
+void TForm1::ShowCurrent() {
+  const int current = list_.Current();
+  ui_->clbFileList->setCurrentIndex(current >= 0 ? model_.index(current) : QModelIndex());
+  ui_->lblDir->setText(ToDisplay(list_.CurrentFolder()));
+}
+
+void TForm1::btnChoseTextClick() {
+  const bool hadTexts = list_.Count() > 0;
+  if (const auto folder = desktop_.ChooseFolder(this, programFolder_)) {
+    list_.AddFolderTexts(*folder, desktop_);
+    model_.Reload();
+    ShowCurrent();
+  }
+  if (list_.Count() > 0) {
+    ui_->lblDir->setEnabled(true);
+    ui_->plSettings->setEnabled(true);
+    RefreshSelection();
+  } else if (hadTexts) {
+    RefreshSelection();  // the list was emptied: nothing may look ready to parse
+  }
+}
+
+void TForm1::clbFileListClick() {
+  if (list_.Current() < 0) return;
+  list_.SetCurrentFolder(selection::FolderOf(list_.Entry(list_.Current()).Path, platform::PathSeparator()));
+  ui_->lblDir->setText(ToDisplay(list_.CurrentFolder()));
+}
+
+void TForm1::clbFileListClickCheck() {
+  if (list_.Current() >= 0) RefreshSelection();
+}
+
+void TForm1::lblDirClick() { desktop_.OpenFolder(list_.CurrentFolder()); }
+
+std::string TForm1::FilterExpression() const {
+  return selection::TrimFilterText(ui_->edtFileFilter->text().toStdString());
+}
+
+void TForm1::edtFileFilterChange() { ui_->btnFilter->setEnabled(!FilterExpression().empty()); }
+
+void TForm1::edtFileFilterKeyPress(const QKeyEvent& key) {
+  const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+  if (enter && !FilterExpression().empty()) ui_->btnFilter->click();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui_->edtFileFilter && event->type() == QEvent::KeyPress) {
+    Guarded([&] { edtFileFilterKeyPress(static_cast<const QKeyEvent&>(*event)); });
+  }
+  return QWidget::eventFilter(watched, event);  // the key still reaches the box
+}
+
+void TForm1::btnFilterClick() {
+  if (list_.Count() == 0) return;
+  try {
+    selection::ApplyFilter(list_, FilterExpression());
+  } catch (...) {
+    // Every entry is unchecked now; the window must say so before the error is shown.
+    model_.ChecksChanged();
+    RefreshSelection();
+    throw;
+  }
+  model_.ChecksChanged();
+  ShowCurrent();
+  RefreshSelection();
+}
+
+void TForm1::btnSelAllClick() {
+  list_.SetAllChecked(true);
+  model_.ChecksChanged();
+  RefreshSelection();
+}
+
+void TForm1::btnClearSelClick() {
+  list_.SetAllChecked(false);
+  model_.ChecksChanged();
+  RefreshSelection(0);
+}
+
+void TForm1::btnLoadParserClick() {
+  if (const auto file = desktop_.ChooseModelFile(this, programFolder_)) {
+    modelPath_ = *file;
+    const std::string name = modelPath_.substr(modelPath_.rfind(platform::PathSeparator()) + 1);
+    ui_->lbParser->setToolTip(ToDisplay(modelPath_));
+    ui_->lbParser->setText(QStringLiteral("Parser:  ") + ToDisplay(name));
+  }
+  UpdateRunEnabled();
+}
+
+void TForm1::btnRunClick() {
+  jobs::ParseRun(list_, {programFolder_, modelPath_, ui_->ckbOneFile->isChecked(), selectedCount_}, *this);
+}
+
+void TForm1::Timer1Timer() {
+  QProgressBar& bar = *ui_->ProgressBar1;
+  if (bar.maximum() > 0) bar.setValue((bar.value() + 1) % bar.maximum());
+}
+
+void TForm1::lbRunGUIClick() {
+  platform::StartHidden(jobs::GuiCommand(jobs::NativeDialect().ClassPathSeparator), programFolder_);
+}
+
+void TForm1::lbRunGUIMouseEnter() {
+  QFont font = ui_->lbRunGUI->font();
+  font.setBold(true);
+  font.setUnderline(true);
+  ui_->lbRunGUI->setFont(font);
+}
+
+void TForm1::lbRunGUIMouseLeave() {
+  QFont font = ui_->lbRunGUI->font();
+  font.setBold(false);
+  font.setUnderline(true);
+  ui_->lbRunGUI->setFont(font);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // Closing half-way would leave the parser running and the script behind.
+  if (running_) {
+    event->ignore();
+    return;
+  }
+  console_.close();
+  QWidget::closeEvent(event);
+}
+
+void TForm1::ShowProgress(bool visible) { ui_->ProgressBar1->setVisible(visible); }
+void TForm1::SetProgressMaximum(int maximum) { ui_->ProgressBar1->setMaximum(maximum); }
+void TForm1::SetProgressPosition(int position) { ui_->ProgressBar1->setValue(position); }
+void TForm1::StepProgress() { ui_->ProgressBar1->setValue(ui_->ProgressBar1->value() + 1); }
+
+void TForm1::SetWindowEnabled(bool enabled) {
+  // The pages, not the window itself: the save dialog and the message boxes of a run belong to
+  // the window and must stay usable while it is locked.
+  ui_->PageControl1->setEnabled(enabled);
+  running_ = !enabled;
+}
+
+void TForm1::SelectEntry(int index) {
+  list_.SelectEntry(index);
+  ui_->clbFileList->setCurrentIndex(model_.index(index));
+}
+
+std::optional<std::string> TForm1::AskCombinedName(const std::string& initialFolder) {
+  return desktop_.ChooseSaveName(this, initialFolder);
+}
+
+void TForm1::StartBusyTimer() { Timer1.start(); }
+void TForm1::StopBusyTimer() { Timer1.stop(); }
+void TForm1::ShowMessage(const std::string& text) { desktop_.Message(text); }
+void TForm1::OpenFolder(const std::string& path) { desktop_.OpenFolder(path); }
+
+platform::TConsole& TForm1::Console(const std::string& title) {
+  console_.setWindowTitle(ToDisplay(title));
+  return console_;
+}

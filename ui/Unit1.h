@@ -1,0 +1,92 @@
+// The main window: the text list with its tools, the parser settings, "Parse Now!" and the
+// About page.
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ConsoleWindow.h"
+#include "Desktop.h"
+#include "TextList.h"
+#include "TextListModel.h"
+#include "WindowOps.h"
+
+namespace Ui {
+class TForm1;
+}
+
+class TForm1 : public QWidget, private jobs::TWindowOps {
+  Q_OBJECT
+
+ public:
+  TForm1(ui::TDesktop& desktop, std::string programFolder, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  selection::TTextList& TextList() { return list_; }
+  int SelectedCount() const { return selectedCount_; }
+  const std::string& ModelPath() const { return modelPath_; }
+  ui::TConsoleWindow& ConsoleWindow() { return console_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormCreate();
+  void btnChoseTextClick();
+  void clbFileListClick();
+  void clbFileListClickCheck();
+  void lblDirClick();
+  void edtFileFilterChange();
+  void edtFileFilterKeyPress(const QKeyEvent& key);
+  void btnFilterClick();
+  void btnSelAllClick();
+  void btnClearSelClick();
+  void btnLoadParserClick();
+  void btnRunClick();
+  void Timer1Timer();
+  void lbRunGUIClick();
+  void lbRunGUIMouseEnter();
+  void lbRunGUIMouseLeave();
+
+  // Recounts the checks (or takes `count`), rewrites the status line and enables the settings
+  // and "Parse Now!" by the rules.
+  void RefreshSelection(std::optional<int> count = std::nullopt);
+  void UpdateRunEnabled();
+  // Shows the list's current item and current folder after the core changed them.
+  void ShowCurrent();
+  std::string FilterExpression() const;
+
+  // Every handler runs through here, so that an error becomes an error box, never a crash.
+  void Guarded(const std::function<void()>& handler);
+  std::function<void()> Handler(void (TForm1::*handler)());
+
+  // What a parse run does to the window.
+  void ShowProgress(bool visible) override;
+  void SetProgressMaximum(int maximum) override;
+  void SetProgressPosition(int position) override;
+  void StepProgress() override;
+  void SetWindowEnabled(bool enabled) override;
+  void SelectEntry(int index) override;
+  std::optional<std::string> AskCombinedName(const std::string& initialFolder) override;
+  void StartBusyTimer() override;
+  void StopBusyTimer() override;
+  void ShowMessage(const std::string& text) override;
+  void OpenFolder(const std::string& path) override;
+  platform::TConsole& Console(const std::string& title) override;
+
+  std::unique_ptr<Ui::TForm1> ui_;
+  ui::TDesktop& desktop_;
+  const std::string programFolder_;
+  selection::TTextList list_;
+  ui::TTextListModel model_{list_};
+  ui::TConsoleWindow console_;
+  QTimer Timer1;
+  std::string modelPath_;
+  int selectedCount_ = 0;
+  bool running_ = false;
+};
