@@ -52,7 +52,7 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
     if (combinedName) script.AddCombinedCommand(*combinedName);
   }
 
-  const std::vector<std::string> lines = script.Finish();
+  const std::vector<std::string> lines = std::move(script).Finish();
   if (lines.empty()) return;
   WriteScript(scriptPath, lines, dialect);
   window.SetProgressMaximum(100);

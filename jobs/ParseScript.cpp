@@ -48,14 +48,14 @@ std::string QuoteArgument(const TScriptDialect& dialect, std::string_view argume
   const char quote = dialect.Batch ? '"' : '\'';
   const std::string_view escaped = dialect.Batch ? "%%" : "'\\''";
   const char special = dialect.Batch ? '%' : '\'';
-  std::string quoted(1, quote);
-  for (const char c : argument) {
-    if (c == special) {
-      quoted += escaped;
-    } else {
-      quoted += c;
-    }
+  std::string quoted;
+  quoted.reserve(argument.size() + 2);
+  quoted += quote;
+  for (auto next = argument.find(special); next != std::string_view::npos; next = argument.find(special)) {
+    quoted.append(argument.substr(0, next)).append(escaped);
+    argument.remove_prefix(next + 1);
   }
+  quoted.append(argument);
   quoted += quote;
   return quoted;
 }
@@ -71,22 +71,31 @@ std::string OutputPathOf(std::string_view textPath, char separator) {
   return std::string(dotInName ? textPath.substr(0, dot) : textPath) + ".par";
 }
 
-TParseScript::TParseScript(const TScriptDialect& dialect, std::string modelPath, bool oneFile,
-                           std::string programFolder)
-    : dialect_(dialect),
-      modelPath_(std::move(modelPath)),
-      oneFile_(oneFile),
-      programFolder_(std::move(programFolder)) {}
+namespace {
 
-std::string TParseScript::CommandPrefix() const {
+// Everything of a parser command up to and including the model and the blank after it.
+std::string CommandPrefix(const TScriptDialect& dialect, const std::string& modelPath) {
   std::string prefix;
   prefix.append(kJavaLauncher).append(" ").append(kHeapOption).append(" ").append(kClassPathOption);
-  prefix.append(" ").append(QuoteArgument(dialect_, ClassPath(dialect_.ClassPathSeparator)));
+  prefix.append(" ").append(QuoteArgument(dialect, ClassPath(dialect.ClassPathSeparator)));
   prefix.append(" ").append(kBatchClass).append(" ").append(kOutputFormatOption);
-  prefix.append(" ").append(QuoteArgument(dialect_, kOutputFormats)).append(" ");
-  prefix.append(QuoteArgument(dialect_, modelPath_));
+  prefix.append(" ").append(QuoteArgument(dialect, kOutputFormats)).append(" ");
+  prefix.append(QuoteArgument(dialect, modelPath)).append(" ");
   return prefix;
 }
+
+// Finish puts the change of folder and the status's start here.
+constexpr std::size_t kHeaderLines = 2;
+
+}  // namespace
+
+TParseScript::TParseScript(const TScriptDialect& dialect, const std::string& modelPath, bool oneFile,
+                           std::string programFolder)
+    : dialect_(dialect),
+      prefix_(CommandPrefix(dialect, modelPath)),
+      oneFile_(oneFile),
+      programFolder_(std::move(programFolder)),
+      lines_(kHeaderLines) {}
 
 void TParseScript::AddCommand(const std::string& command) {
   // cmd shows each command itself; the shell has to be told to.
@@ -101,12 +110,12 @@ void TParseScript::AddText(const std::string& path) {
     return;
   }
   lines_.push_back(ClearLine(dialect_));
-  AddCommand(CommandPrefix() + " " + QuoteArgument(dialect_, path) + ">" +
+  AddCommand(prefix_ + QuoteArgument(dialect_, path) + ">" +
              QuoteArgument(dialect_, OutputPathOf(path, dialect_.PathSeparator)));
 }
 
 void TParseScript::AddCombinedCommand(const std::string& name) {
-  const std::string prefix = CommandPrefix() + " ";
+  const std::string& prefix = prefix_;
   const std::string target = QuoteArgument(dialect_, name + ".tag");
   // The texts go last to first; when they do not fit one line, the first command writes the
   // result and the others append to it, keeping that order.
@@ -126,15 +135,12 @@ void TParseScript::AddCombinedCommand(const std::string& name) {
   flush();
 }
 
-std::vector<std::string> TParseScript::Finish() const {
-  if (lines_.empty()) return {};
-  std::vector<std::string> script;
-  script.reserve(lines_.size() + 3);
-  script.push_back(ChangeFolderLine(dialect_, programFolder_));
-  script.push_back(StatusInitLine(dialect_));
-  script.insert(script.end(), lines_.begin(), lines_.end());
-  script.push_back(ExitLine(dialect_));
-  return script;
+std::vector<std::string> TParseScript::Finish() && {
+  if (lines_.size() == kHeaderLines) return {};
+  lines_[0] = ChangeFolderLine(dialect_, programFolder_);
+  lines_[1] = StatusInitLine(dialect_);
+  lines_.push_back(ExitLine(dialect_));
+  return std::move(lines_);
 }
 
 void WriteScript(const std::string& path, const std::vector<std::string>& lines, const TScriptDialect& dialect) {
@@ -143,9 +149,12 @@ void WriteScript(const std::string& path, const std::vector<std::string>& lines,
   };
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
   if (!file) throw fail(errno);
-  std::string content;
-  for (const std::string& line : lines) content.append(line).append(dialect.LineEnd);
-  if (std::fwrite(content.data(), 1, content.size(), file.get()) != content.size()) throw fail(errno);
+  std::setvbuf(file.get(), nullptr, _IOFBF, 1 << 20);  // a script for many texts runs to megabytes
+  for (const std::string& line : lines) {
+    std::fwrite(line.data(), 1, line.size(), file.get());
+    std::fwrite(dialect.LineEnd.data(), 1, dialect.LineEnd.size(), file.get());
+  }
+  if (std::ferror(file.get())) throw fail(errno);
   if (std::fclose(file.release()) != 0) throw fail(errno);
 }
 

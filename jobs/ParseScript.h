@@ -35,21 +35,20 @@ std::string OutputPathOf(std::string_view textPath, char separator);
 
 class TParseScript {
  public:
-  TParseScript(const TScriptDialect& dialect, std::string modelPath, bool oneFile, std::string programFolder);
+  TParseScript(const TScriptDialect& dialect, const std::string& modelPath, bool oneFile, std::string programFolder);
 
   // Called for each checked text in list order.
   void AddText(const std::string& path);
   // One-file mode only: the texts so far, last to first, into `name` + ".tag".
   void AddCombinedCommand(const std::string& name);
-  // The whole script, or nothing when there is nothing to run.
-  std::vector<std::string> Finish() const;
+  // The whole script, or nothing when there is nothing to run. Ends the builder's use.
+  std::vector<std::string> Finish() &&;
 
  private:
-  std::string CommandPrefix() const;
   void AddCommand(const std::string& command);
 
   const TScriptDialect& dialect_;
-  std::string modelPath_;
+  const std::string prefix_;
   bool oneFile_;
   std::string programFolder_;
   std::vector<std::string> lines_;

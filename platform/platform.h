@@ -24,8 +24,9 @@ std::string ProgramFolder();
 std::vector<std::string> FindEntries(const std::string& pattern);
 
 // Letter case folded the way the user's locale knows it, so that "É" and "é" compare equal.
-// Bytes that are not valid text in the locale's encoding are kept as they are.
-std::string FoldCase(std::string_view text);
+// Bytes that are not valid text in the locale's encoding are kept as they are. The result goes
+// into `folded`, whose memory is reused, and is returned.
+const std::string& FoldCase(std::string_view text, std::string& folded);
 
 // Milliseconds since some fixed point, wrapping at 2^32.
 std::uint32_t TickCount();

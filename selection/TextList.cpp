@@ -9,7 +9,14 @@ namespace selection {
 namespace {
 
 std::size_t FoldedHashOf(std::string_view path) {
-  return std::hash<std::string>{}(platform::FoldCase(path));
+  thread_local std::string folded;
+  return std::hash<std::string>{}(platform::FoldCase(path, folded));
+}
+
+bool EqualFolded(std::string_view a, std::string_view b) {
+  if (a == b) return true;  // the usual duplicate: the very same name again
+  thread_local std::string foldedA, foldedB;
+  return platform::FoldCase(a, foldedA) == platform::FoldCase(b, foldedB);
 }
 
 }  // namespace
@@ -21,10 +28,10 @@ std::size_t TTextList::TFoldedHash::operator()(std::string_view path) const {
   return FoldedHashOf(path);
 }
 bool TTextList::TFoldedEqual::operator()(std::uint32_t a, std::uint32_t b) const {
-  return a == b || platform::FoldCase(list->entries_[a].Path) == platform::FoldCase(list->entries_[b].Path);
+  return a == b || EqualFolded(list->entries_[a].Path, list->entries_[b].Path);
 }
 bool TTextList::TFoldedEqual::operator()(std::string_view path, std::uint32_t index) const {
-  return platform::FoldCase(path) == platform::FoldCase(list->entries_[index].Path);
+  return EqualFolded(path, list->entries_[index].Path);
 }
 bool TTextList::TFoldedEqual::operator()(std::uint32_t index, std::string_view path) const {
   return (*this)(path, index);
@@ -37,9 +44,12 @@ int TTextList::Find(std::string_view path) const {
   return found == index_.end() ? -1 : static_cast<int>(*found);
 }
 
-void TTextList::Append(std::string path) {
+int TTextList::Append(std::string path) {
   entries_.push_back(TTextEntry{std::move(path), true});
-  index_.insert(static_cast<std::uint32_t>(entries_.size() - 1));
+  const auto [slot, added] = index_.insert(static_cast<std::uint32_t>(entries_.size() - 1));
+  if (added) return -1;
+  entries_.pop_back();
+  return static_cast<int>(*slot);
 }
 
 void TTextList::Clear() {
@@ -54,14 +64,16 @@ void TTextList::AddFolderTexts(const std::string& folder, TPrompts& prompts) {
 
   if (!entries_.empty() && prompts.Confirm("Clear the file list?")) Clear();
 
+  index_.reserve(entries_.size() + names.size());
   for (const std::string& name : names) {
-    std::string path = folder + separator + name;
-    const int existing = Find(path);
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());  // no spare capacity kept for a million paths
+    path.append(folder).append(1, separator).append(name);
+    const int existing = Append(std::move(path));
     if (existing < 0) {
-      Append(std::move(path));
       currentFolder_ = folder;
     } else {
-      prompts.Message("The file \"" + path + "\" has already in the list!");
+      prompts.Message("The file \"" + folder + separator + name + "\" has already in the list!");
       current_ = existing;
     }
   }

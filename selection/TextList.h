@@ -46,7 +46,9 @@ class TTextList {
   int Find(std::string_view path) const;
 
  private:
-  void Append(std::string path);
+  // Adds a checked entry unless one with the same path but for letter case is listed; then it
+  // returns that entry's index, else -1.
+  int Append(std::string path);
   void Clear();
 
   // Hashes and compares entries (by index) and candidate paths by their case-folded text,

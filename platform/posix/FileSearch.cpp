@@ -10,8 +10,7 @@ namespace platform {
 std::vector<std::string> FindEntries(const std::string& pattern) {
   const auto slash = pattern.rfind('/');
   const std::string_view whole = pattern;
-  std::string folder(slash == std::string::npos ? "." : whole.substr(0, slash));
-  if (folder.empty()) folder = "/";
+  const std::string folder(slash == std::string::npos ? "." : slash == 0 ? "/" : whole.substr(0, slash));
   const std::string mask(slash == std::string::npos ? whole : whole.substr(slash + 1));
 
   std::vector<std::string> names;

@@ -73,10 +73,9 @@ void AppendUtf8(std::string& out, char32_t code) {
 
 }  // namespace
 
-std::string FoldCase(std::string_view text) {
+const std::string& FoldCase(std::string_view text, std::string& folded) {
   const TCaseLocale& cases = CaseLocale();
-  std::string folded;
-  folded.reserve(text.size());
+  folded.clear();
   for (std::size_t i = 0; i < text.size();) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 0x80) {

@@ -29,14 +29,14 @@ Lines BuildBatch(bool oneFile, const Lines& texts, const char* name = nullptr) {
   TParseScript script(kBatchDialect, R"(C:\Models\english.ser.gz)", oneFile, R"(C:\Quillmark\)");
   for (const auto& text : texts) script.AddText(text);
   if (name) script.AddCombinedCommand(name);
-  return script.Finish();
+  return std::move(script).Finish();
 }
 
 Lines BuildShell(bool oneFile, const Lines& texts, const char* name = nullptr) {
   TParseScript script(kShellDialect, "/opt/models/english.ser.gz", oneFile, "/opt/quillmark/");
   for (const auto& text : texts) script.AddText(text);
   if (name) script.AddCombinedCommand(name);
-  return script.Finish();
+  return std::move(script).Finish();
 }
 
 std::string ShellEcho(const std::string& command) {
@@ -74,7 +74,7 @@ TEST(BatchScript, PercentSignsCannotExpandAndOtherSignsStayQuoted) {
   TParseScript script(kBatchDialect, R"(C:\50%\m.ser.gz)", true, R"(D:\Prog 100%\)");
   script.AddText(R"(C:\a.txt)");
   script.AddCombinedCommand(R"(C:\out%1)");
-  const Lines combined = script.Finish();
+  const Lines combined = std::move(script).Finish();
   EXPECT_EQ(combined[0], R"(cd /d "D:\Prog 100%%\")");
   EXPECT_NE(combined[2].find(R"("C:\50%%\m.ser.gz" "C:\a.txt" >"C:\out%%1.tag")"), std::string::npos);
 }
@@ -132,7 +132,7 @@ TEST(Script, LongCombinedCommandIsSplitKeepingTheOrder) {
     std::string joinedArguments;
     int commands = 0;
     const std::string target = jobs::QuoteArgument(*dialect, "all.tag");
-    for (const std::string& line : script.Finish()) {
+    for (const std::string& line : std::move(script).Finish()) {
       const auto redirect = line.rfind(" >");
       if (line.rfind("java ", 0) != 0 || redirect == std::string::npos) continue;
       EXPECT_LE(line.size(), dialect->MaxLineLength);
@@ -187,9 +187,9 @@ class ShellScriptRun : public ::testing::Test {
     ::unsetenv("FAIL_ON");
   }
 
-  std::uint32_t Run(const TParseScript& script) {
+  std::uint32_t Run(TParseScript script) {
     const std::string path = program + "result.sh";
-    jobs::WriteScript(path, script.Finish(), kShellDialect);
+    jobs::WriteScript(path, std::move(script).Finish(), kShellDialect);
     TRecordingConsole console;
     const std::uint32_t status = platform::RunAndWait(jobs::ScriptCommandLine(kShellDialect, path), 1, console);
     consoleOutput = console.output;
@@ -218,7 +218,7 @@ TEST_F(ShellScriptRun, EveryTrickyNameReachesTheParserIntact) {
   TParseScript script(kShellDialect, model, false, program);
   for (const auto& name : names) script.AddText(temp.Write("my texts/a.txt/" + name, "x"));
 
-  EXPECT_EQ(Run(script), 0u);
+  EXPECT_EQ(Run(std::move(script)), 0u);
 
   for (const auto& name : names) {
     const std::string text = texts + "/" + name;
@@ -243,7 +243,7 @@ TEST_F(ShellScriptRun, OneFileModeGathersTheTextsLastToFirstAcrossSplitCommands)
   }
   script.AddCombinedCommand(temp.Path() + "/out's");
 
-  EXPECT_EQ(Run(script), 0u);
+  EXPECT_EQ(Run(std::move(script)), 0u);
 
   std::string expected;
   std::vector<std::string> arguments;
@@ -265,7 +265,7 @@ TEST_F(ShellScriptRun, AnyFailedTextFailsTheScript) {
   TParseScript script(kShellDialect, "/m.ser.gz", false, program);
   for (const char* name : {"a.txt", "bad.txt", "c.txt"}) script.AddText(temp.Write(name, "x"));
   ::setenv("FAIL_ON", "bad.txt", 1);
-  EXPECT_EQ(Run(script), 7u);
+  EXPECT_EQ(Run(std::move(script)), 7u);
   EXPECT_TRUE(FileExists(temp.Path() + "/c.par"));  // the later texts are still parsed
 }
 

@@ -18,7 +18,8 @@ TEST(FoldCase, FoldsLettersOfTheLocaleAndKeepsOtherBytes) {
       {"\xC0\xAF", "\xC0\xAF"},                    // an over-long form is not a letter
       {"", ""},
   };
-  for (const TCase& c : cases) EXPECT_EQ(platform::FoldCase(c.text), c.folded) << c.text;
+  std::string folded = "left over from an earlier, longer text";
+  for (const TCase& c : cases) EXPECT_EQ(platform::FoldCase(c.text, folded), c.folded) << c.text;
 }
 
 }  // namespace
