@@ -31,7 +31,7 @@ void BM_BuildAndWriteScript(benchmark::State& state, bool oneFile) {
     jobs::TParseScript builder(dialect, "/opt/stanford-parser/englishPCFG.ser.gz", oneFile, "/opt/quillmark/");
     for (const std::string& path : paths) builder.AddText(path);
     if (oneFile) builder.AddCombinedCommand("/tmp/quillmark-bench-combined");
-    jobs::WriteScript(script.Path(), std::move(builder).Finish(), dialect);
+    jobs::WriteScript(script.Path(), std::move(builder).Finish());
   }
   state.counters["script_bytes"] = static_cast<double>(std::filesystem::file_size(script.Path()));
 }

@@ -52,9 +52,9 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
     if (combinedName) script.AddCombinedCommand(*combinedName);
   }
 
-  const std::vector<std::string> lines = std::move(script).Finish();
-  if (lines.empty()) return;
-  WriteScript(scriptPath, lines, dialect);
+  const std::string text = std::move(script).Finish();
+  if (text.empty()) return;
+  WriteScript(scriptPath, text);
   window.SetProgressMaximum(100);
   window.StartBusyTimer();
 

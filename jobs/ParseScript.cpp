@@ -84,24 +84,26 @@ std::string CommandPrefix(const TScriptDialect& dialect, const std::string& mode
   return prefix;
 }
 
-// Finish puts the change of folder and the status's start here.
-constexpr std::size_t kHeaderLines = 2;
-
 }  // namespace
 
 TParseScript::TParseScript(const TScriptDialect& dialect, const std::string& modelPath, bool oneFile,
-                           std::string programFolder)
+                           const std::string& programFolder)
     : dialect_(dialect),
       prefix_(CommandPrefix(dialect, modelPath)),
       oneFile_(oneFile),
-      programFolder_(std::move(programFolder)),
-      lines_(kHeaderLines) {}
+      statusKeepLine_(StatusKeepLine(dialect)) {
+  AddLine(ChangeFolderLine(dialect, programFolder));
+  AddLine(StatusInitLine(dialect));
+}
+
+void TParseScript::AddLine(std::string_view line) { text_.append(line).append(dialect_.LineEnd); }
 
 void TParseScript::AddCommand(const std::string& command) {
   // cmd shows each command itself; the shell has to be told to.
-  if (!dialect_.Batch) lines_.push_back("printf '%s\\n' " + QuoteArgument(dialect_, command));
-  lines_.push_back(command);
-  lines_.push_back(StatusKeepLine(dialect_));
+  if (!dialect_.Batch) AddLine("printf '%s\\n' " + QuoteArgument(dialect_, command));
+  AddLine(command);
+  AddLine(statusKeepLine_);
+  hasCommands_ = true;
 }
 
 void TParseScript::AddText(const std::string& path) {
@@ -109,7 +111,7 @@ void TParseScript::AddText(const std::string& path) {
     texts_.push_back(path);
     return;
   }
-  lines_.push_back(ClearLine(dialect_));
+  AddLine(ClearLine(dialect_));
   AddCommand(prefix_ + QuoteArgument(dialect_, path) + ">" +
              QuoteArgument(dialect_, OutputPathOf(path, dialect_.PathSeparator)));
 }
@@ -135,26 +137,19 @@ void TParseScript::AddCombinedCommand(const std::string& name) {
   flush();
 }
 
-std::vector<std::string> TParseScript::Finish() && {
-  if (lines_.size() == kHeaderLines) return {};
-  lines_[0] = ChangeFolderLine(dialect_, programFolder_);
-  lines_[1] = StatusInitLine(dialect_);
-  lines_.push_back(ExitLine(dialect_));
-  return std::move(lines_);
+std::string TParseScript::Finish() && {
+  if (!hasCommands_) return {};
+  AddLine(ExitLine(dialect_));
+  return std::move(text_);
 }
 
-void WriteScript(const std::string& path, const std::vector<std::string>& lines, const TScriptDialect& dialect) {
+void WriteScript(const std::string& path, std::string_view script) {
   const auto fail = [&](int error) {
     return std::runtime_error("Cannot create file \"" + path + "\". " + std::strerror(error));
   };
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
   if (!file) throw fail(errno);
-  std::setvbuf(file.get(), nullptr, _IOFBF, 1 << 20);  // a script for many texts runs to megabytes
-  for (const std::string& line : lines) {
-    std::fwrite(line.data(), 1, line.size(), file.get());
-    std::fwrite(dialect.LineEnd.data(), 1, dialect.LineEnd.size(), file.get());
-  }
-  if (std::ferror(file.get())) throw fail(errno);
+  if (std::fwrite(script.data(), 1, script.size(), file.get()) != script.size()) throw fail(errno);
   if (std::fclose(file.release()) != 0) throw fail(errno);
 }
 

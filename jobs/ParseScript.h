@@ -35,28 +35,32 @@ std::string OutputPathOf(std::string_view textPath, char separator);
 
 class TParseScript {
  public:
-  TParseScript(const TScriptDialect& dialect, const std::string& modelPath, bool oneFile, std::string programFolder);
+  TParseScript(const TScriptDialect& dialect, const std::string& modelPath, bool oneFile, const std::string& programFolder);
 
   // Called for each checked text in list order.
   void AddText(const std::string& path);
   // One-file mode only: the texts so far, last to first, into `name` + ".tag".
   void AddCombinedCommand(const std::string& name);
-  // The whole script, or nothing when there is nothing to run. Ends the builder's use.
-  std::vector<std::string> Finish() &&;
+  // The whole script, every line ended by the dialect's line end, or nothing when there is
+  // nothing to run. Ends the builder's use.
+  std::string Finish() &&;
 
  private:
+  void AddLine(std::string_view line);
   void AddCommand(const std::string& command);
 
   const TScriptDialect& dialect_;
   const std::string prefix_;
-  bool oneFile_;
-  std::string programFolder_;
-  std::vector<std::string> lines_;
+  const bool oneFile_;
+  const std::string statusKeepLine_;
+  // Held as one text rather than a string per line: a script for many texts runs to megabytes.
+  std::string text_;
+  bool hasCommands_ = false;
   std::vector<std::string> texts_;  // one-file mode, in list order
 };
 
-// Writes the lines, each ended by the dialect's line end, replacing any file of that name.
+// Writes the script, replacing any file of that name.
 // Throws std::runtime_error("Cannot create file \"<path>\". <reason>") on failure.
-void WriteScript(const std::string& path, const std::vector<std::string>& lines, const TScriptDialect& dialect);
+void WriteScript(const std::string& path, std::string_view script);
 
 }  // namespace jobs

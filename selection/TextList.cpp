@@ -8,9 +8,9 @@
 namespace selection {
 namespace {
 
-std::size_t FoldedHashOf(std::string_view path) {
+std::uint32_t FoldedHashOf(std::string_view path) {
   thread_local std::string folded;
-  return std::hash<std::string>{}(platform::FoldCase(path, folded));
+  return static_cast<std::uint32_t>(std::hash<std::string>{}(platform::FoldCase(path, folded)));
 }
 
 bool EqualFolded(std::string_view a, std::string_view b) {
@@ -19,37 +19,51 @@ bool EqualFolded(std::string_view a, std::string_view b) {
   return platform::FoldCase(a, foldedA) == platform::FoldCase(b, foldedB);
 }
 
+constexpr std::uint64_t SlotValue(std::uint32_t hash, std::size_t entry) {
+  return (std::uint64_t{hash} << 32) | (entry + 1);
+}
+constexpr std::uint32_t SlotHash(std::uint64_t slot) { return static_cast<std::uint32_t>(slot >> 32); }
+constexpr std::size_t SlotEntry(std::uint64_t slot) { return static_cast<std::uint32_t>(slot) - 1; }
+
 }  // namespace
 
-std::size_t TTextList::TFoldedHash::operator()(std::uint32_t index) const {
-  return FoldedHashOf(list->entries_[index].Path);
-}
-std::size_t TTextList::TFoldedHash::operator()(std::string_view path) const {
-  return FoldedHashOf(path);
-}
-bool TTextList::TFoldedEqual::operator()(std::uint32_t a, std::uint32_t b) const {
-  return a == b || EqualFolded(list->entries_[a].Path, list->entries_[b].Path);
-}
-bool TTextList::TFoldedEqual::operator()(std::string_view path, std::uint32_t index) const {
-  return EqualFolded(path, list->entries_[index].Path);
-}
-bool TTextList::TFoldedEqual::operator()(std::uint32_t index, std::string_view path) const {
-  return (*this)(path, index);
+std::size_t TTextList::SlotOf(std::string_view path, std::uint32_t hash) const {
+  const std::size_t mask = index_.size() - 1;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const std::uint64_t value = index_[slot];
+    if (value == 0 || (SlotHash(value) == hash && EqualFolded(path, entries_[SlotEntry(value)].Path))) return slot;
+  }
 }
 
-TTextList::TTextList() : index_(0, TFoldedHash{this}, TFoldedEqual{this}) {}
+void TTextList::GrowIndex(std::size_t entries) {
+  std::size_t size = index_.empty() ? 16 : index_.size();
+  while (size < 2 * entries) size *= 2;
+  if (size == index_.size()) return;
+  std::vector<std::uint64_t> old(size, 0);
+  old.swap(index_);
+  const std::size_t mask = size - 1;
+  for (const std::uint64_t value : old) {
+    if (value == 0) continue;
+    std::size_t slot = SlotHash(value) & mask;
+    while (index_[slot] != 0) slot = (slot + 1) & mask;
+    index_[slot] = value;
+  }
+}
 
 int TTextList::Find(std::string_view path) const {
-  const auto found = index_.find(path);
-  return found == index_.end() ? -1 : static_cast<int>(*found);
+  if (index_.empty()) return -1;
+  const std::uint64_t value = index_[SlotOf(path, FoldedHashOf(path))];
+  return value == 0 ? -1 : static_cast<int>(SlotEntry(value));
 }
 
 int TTextList::Append(std::string path) {
+  GrowIndex(entries_.size() + 1);
+  const std::uint32_t hash = FoldedHashOf(path);
+  const std::size_t slot = SlotOf(path, hash);
+  if (index_[slot] != 0) return static_cast<int>(SlotEntry(index_[slot]));
+  index_[slot] = SlotValue(hash, entries_.size());
   entries_.push_back(TTextEntry{std::move(path), true});
-  const auto [slot, added] = index_.insert(static_cast<std::uint32_t>(entries_.size() - 1));
-  if (added) return -1;
-  entries_.pop_back();
-  return static_cast<int>(*slot);
+  return -1;
 }
 
 void TTextList::Clear() {
@@ -64,7 +78,7 @@ void TTextList::AddFolderTexts(const std::string& folder, TPrompts& prompts) {
 
   if (!entries_.empty() && prompts.Confirm("Clear the file list?")) Clear();
 
-  index_.reserve(entries_.size() + names.size());
+  GrowIndex(entries_.size() + names.size());
   for (const std::string& name : names) {
     std::string path;
     path.reserve(folder.size() + 1 + name.size());  // no spare capacity kept for a million paths

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "Prompts.h"
@@ -20,7 +19,7 @@ struct TTextEntry {
 
 class TTextList {
  public:
-  TTextList();
+  TTextList() = default;
   TTextList(const TTextList&) = delete;
   TTextList& operator=(const TTextList&) = delete;
 
@@ -51,24 +50,16 @@ class TTextList {
   int Append(std::string path);
   void Clear();
 
-  // Hashes and compares entries (by index) and candidate paths by their case-folded text,
-  // so the index holds four bytes per entry instead of a second copy of every path.
-  struct TFoldedHash {
-    using is_transparent = void;
-    const TTextList* list;
-    std::size_t operator()(std::uint32_t index) const;
-    std::size_t operator()(std::string_view path) const;
-  };
-  struct TFoldedEqual {
-    using is_transparent = void;
-    const TTextList* list;
-    bool operator()(std::uint32_t a, std::uint32_t b) const;
-    bool operator()(std::string_view path, std::uint32_t index) const;
-    bool operator()(std::uint32_t index, std::string_view path) const;
-  };
+  // The slot of `path` in index_: the slot holding an entry with the same folded path, or the
+  // empty slot where it would go.
+  std::size_t SlotOf(std::string_view path, std::uint32_t hash) const;
+  void GrowIndex(std::size_t entries);
 
   std::vector<TTextEntry> entries_;
-  std::unordered_set<std::uint32_t, TFoldedHash, TFoldedEqual> index_;
+  // Finds entries by their case-folded path in O(1) on average: open addressing, each slot the
+  // folded path's 32-bit hash above the entry's index plus one (0: empty). Half the slots at
+  // most are used, and most probes compare hashes without touching a path.
+  std::vector<std::uint64_t> index_;
   int current_ = -1;
   std::string currentFolder_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -25,18 +26,33 @@ const std::string kShellPrefix =
 const std::string kBatchKeep = "if %ERRORLEVEL% NEQ 0 set QUILLMARK_STATUS=%ERRORLEVEL%";
 const std::string kShellKeep = R"(rc=$?; [ "$rc" -eq 0 ] || status=$rc)";
 
-Lines BuildBatch(bool oneFile, const Lines& texts, const char* name = nullptr) {
-  TParseScript script(kBatchDialect, R"(C:\Models\english.ser.gz)", oneFile, R"(C:\Quillmark\)");
+// The script's lines; each must end with the dialect's line end, the last one too.
+Lines SplitLines(const std::string& script, const jobs::TScriptDialect& dialect) {
+  Lines lines;
+  std::string_view rest = script;
+  while (!rest.empty()) {
+    const auto end = rest.find(dialect.LineEnd);
+    EXPECT_NE(end, std::string_view::npos) << "unterminated last line";
+    lines.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(std::min(rest.size(), end + dialect.LineEnd.size()));
+  }
+  return lines;
+}
+
+Lines Build(const jobs::TScriptDialect& dialect, const std::string& model, const std::string& programFolder,
+            bool oneFile, const Lines& texts, const char* name) {
+  TParseScript script(dialect, model, oneFile, programFolder);
   for (const auto& text : texts) script.AddText(text);
   if (name) script.AddCombinedCommand(name);
-  return std::move(script).Finish();
+  return SplitLines(std::move(script).Finish(), dialect);
+}
+
+Lines BuildBatch(bool oneFile, const Lines& texts, const char* name = nullptr) {
+  return Build(kBatchDialect, R"(C:\Models\english.ser.gz)", R"(C:\Quillmark\)", oneFile, texts, name);
 }
 
 Lines BuildShell(bool oneFile, const Lines& texts, const char* name = nullptr) {
-  TParseScript script(kShellDialect, "/opt/models/english.ser.gz", oneFile, "/opt/quillmark/");
-  for (const auto& text : texts) script.AddText(text);
-  if (name) script.AddCombinedCommand(name);
-  return std::move(script).Finish();
+  return Build(kShellDialect, "/opt/models/english.ser.gz", "/opt/quillmark/", oneFile, texts, name);
 }
 
 std::string ShellEcho(const std::string& command) {
@@ -74,7 +90,7 @@ TEST(BatchScript, PercentSignsCannotExpandAndOtherSignsStayQuoted) {
   TParseScript script(kBatchDialect, R"(C:\50%\m.ser.gz)", true, R"(D:\Prog 100%\)");
   script.AddText(R"(C:\a.txt)");
   script.AddCombinedCommand(R"(C:\out%1)");
-  const Lines combined = std::move(script).Finish();
+  const Lines combined = SplitLines(std::move(script).Finish(), kBatchDialect);
   EXPECT_EQ(combined[0], R"(cd /d "D:\Prog 100%%\")");
   EXPECT_NE(combined[2].find(R"("C:\50%%\m.ser.gz" "C:\a.txt" >"C:\out%%1.tag")"), std::string::npos);
 }
@@ -132,7 +148,7 @@ TEST(Script, LongCombinedCommandIsSplitKeepingTheOrder) {
     std::string joinedArguments;
     int commands = 0;
     const std::string target = jobs::QuoteArgument(*dialect, "all.tag");
-    for (const std::string& line : std::move(script).Finish()) {
+    for (const std::string& line : SplitLines(std::move(script).Finish(), *dialect)) {
       const auto redirect = line.rfind(" >");
       if (line.rfind("java ", 0) != 0 || redirect == std::string::npos) continue;
       EXPECT_LE(line.size(), dialect->MaxLineLength);
@@ -150,20 +166,21 @@ TEST(Script, LongCombinedCommandIsSplitKeepingTheOrder) {
   }
 }
 
-TEST(WriteScript, WritesExactlyTheLinesWithTheirEnds) {
+TEST(WriteScript, WritesExactlyTheScriptOverAnOlderFile) {
   TTempFolder temp;
   const std::string path = temp.Write("result.bat", "an older, longer script that must be replaced");
-  jobs::WriteScript(path, {"cd /d \"C:\\\"", "cls"}, kBatchDialect);
-  EXPECT_EQ(ReadFile(path), "cd /d \"C:\\\"\r\ncls\r\n");
-  jobs::WriteScript(path, {"status=0", "exit \"$status\""}, kShellDialect);
-  EXPECT_EQ(ReadFile(path), "status=0\nexit \"$status\"\n");
+  TParseScript script(kBatchDialect, "m", false, R"(C:\)");
+  script.AddText(R"(C:\a.txt)");
+  jobs::WriteScript(path, std::move(script).Finish());
+  EXPECT_EQ(ReadFile(path), "cd /d \"C:\\\"\r\nset QUILLMARK_STATUS=0\r\ncls\r\n" + kBatchPrefix.substr(0, kBatchPrefix.find("\"C:")) +
+                                "\"m\" \"C:\\a.txt\">\"C:\\a.par\"\r\n" + kBatchKeep + "\r\nexit /b %QUILLMARK_STATUS%\r\n");
 }
 
 TEST(WriteScript, FailureNamesTheFileAndTheReason) {
   TTempFolder temp;
   const std::string path = temp.Path() + "/missing/result.sh";
   try {
-    jobs::WriteScript(path, {"exit 0"}, kShellDialect);
+    jobs::WriteScript(path, "exit 0\n");
     FAIL() << "no error";
   } catch (const std::runtime_error& error) {
     EXPECT_STREQ(error.what(), ("Cannot create file \"" + path + "\". No such file or directory").c_str());
@@ -189,7 +206,7 @@ class ShellScriptRun : public ::testing::Test {
 
   std::uint32_t Run(TParseScript script) {
     const std::string path = program + "result.sh";
-    jobs::WriteScript(path, std::move(script).Finish(), kShellDialect);
+    jobs::WriteScript(path, std::move(script).Finish());
     TRecordingConsole console;
     const std::uint32_t status = platform::RunAndWait(jobs::ScriptCommandLine(kShellDialect, path), 1, console);
     consoleOutput = console.output;

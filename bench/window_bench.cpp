@@ -1,0 +1,95 @@
+// The main window holding a million texts: how long it takes to show them, to tick them all and
+// redraw, and how much memory the process needs at its peak.
+#include <benchmark/benchmark.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QListView>
+#include <deque>
+#include <fstream>
+
+#include "Corpus.h"
+#include "Desktop.h"
+#include "Unit1.h"
+
+namespace {
+
+// Answers the folder picker with the corpus's folders, one after another, and keeps the list.
+class TCorpusDesktop : public ui::TDesktop {
+ public:
+  std::deque<std::string> folders;
+  bool Confirm(const std::string&) override { return false; }
+  void Message(const std::string&) override {}
+  void ShowError(const std::string&) override {}
+  std::optional<std::string> ChooseFolder(QWidget*, const std::string&) override {
+    if (folders.empty()) return std::nullopt;
+    std::string folder = folders.front();
+    folders.pop_front();
+    return folder;
+  }
+  std::optional<std::string> ChooseModelFile(QWidget*, const std::string&) override { return std::nullopt; }
+  std::optional<std::string> ChooseSaveName(QWidget*, const std::string&) override { return std::nullopt; }
+  void OpenFolder(const std::string&) override {}
+};
+
+// The process's peak resident memory, in bytes.
+double PeakResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) * 1024;
+  }
+  return 0;
+}
+
+// Draws the list now, as the first paint after a change would.
+void Paint(TForm1& form) {
+  auto* view = form.findChild<QListView*>("clbFileList");
+  view->viewport()->repaint();
+  QApplication::processEvents();
+}
+
+void BM_MillionTextWindow(benchmark::State& state) {
+  for (int folder = 0; folder < bench::kCorpusFolders; ++folder) bench::CorpusFolder(folder);
+  TCorpusDesktop desktop;
+  TForm1 form(desktop, "/tmp/");
+  auto* choose = form.findChild<QAbstractButton*>("btnChoseText");
+  auto* selectAll = form.findChild<QAbstractButton*>("btnSelAll");
+  auto* clearSelection = form.findChild<QAbstractButton*>("btnClearSel");
+  form.resize(1024, 768);
+
+  double showSeconds = 0;
+  double selectAllSeconds = 0;
+  for (auto _ : state) {
+    for (int folder = 0; folder < bench::kCorpusFolders; ++folder) {
+      desktop.folders.push_back(bench::CorpusFolder(folder));
+      choose->click();
+    }
+    showSeconds = bench::SecondsTaken([&] {
+      form.show();
+      Paint(form);
+    });
+    clearSelection->click();
+    Paint(form);
+    selectAllSeconds = bench::SecondsTaken([&] {
+      selectAll->click();
+      Paint(form);
+    });
+    state.SetIterationTime(showSeconds + selectAllSeconds);
+  }
+  state.counters["entries"] = form.TextList().Count();
+  state.counters["first_paint_ms"] = showSeconds * 1000;
+  state.counters["select_all_ms"] = selectAllSeconds * 1000;
+  state.counters["peak_MB"] = PeakResidentBytes() / 1e6;
+}
+BENCHMARK(BM_MillionTextWindow)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
