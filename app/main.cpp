@@ -8,7 +8,6 @@
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(ui::kApplicationTitle);
-  QApplication::setWindowIcon(ui::ProgramIcon());
 
   ui::TQtDesktop desktop;
   TForm1 Form1(desktop, platform::ProgramFolder());

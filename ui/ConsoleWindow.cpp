@@ -19,11 +19,12 @@ constexpr int kKeptLines = 20000;
 }  // namespace
 
 TConsoleWindow::TConsoleWindow(QWidget* parent) : QPlainTextEdit(parent) {
-  setWindowFlag(Qt::Window);
+  // A dialog-type window stays in front of the main window it belongs to, yet is never modal.
+  setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
   setObjectName(QStringLiteral("Console"));
   setReadOnly(true);
   setUndoRedoEnabled(false);
-  setLineWrapMode(QPlainTextEdit::NoWrap);
+  setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);  // long commands stay readable
   setMaximumBlockCount(kKeptLines);
   setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   resize(800, 450);
@@ -64,8 +65,13 @@ void TConsoleWindow::Flush() {
 void TConsoleWindow::Close(bool succeeded) {
   Flush();
   stop_ = nullptr;
-  // After a failure the parser's messages are what the user needs, so the window stays.
-  if (succeeded) hide();
+  // After a failure the parser's messages are what the user needs, so the window stays, in front.
+  if (succeeded) {
+    hide();
+  } else if (isVisible()) {
+    raise();
+    activateWindow();
+  }
 }
 
 void TConsoleWindow::closeEvent(QCloseEvent* event) {

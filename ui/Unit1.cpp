@@ -8,6 +8,7 @@
 #include "ParseScript.h"
 #include "ParserInterface.h"
 #include "PathFilter.h"
+#include "ProgramInfo.h"
 #include "platform.h"
 #include "ui_Unit1.h"
 
@@ -19,7 +20,9 @@ QString ToDisplay(const std::string& bytes) { return QFile::decodeName(bytes.c_s
 
 TForm1::TForm1(ui::TDesktop& desktop, std::string programFolder, QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), desktop_(desktop), programFolder_(std::move(programFolder)) {
+  ui::LoadResources();
   ui_->setupUi(this);
+  setWindowIcon(ui::ProgramIcon());
   ui_->clbFileList->setModel(&model_);
   Timer1.setParent(this);
   Timer1.setObjectName(QStringLiteral("Timer1"));

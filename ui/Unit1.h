@@ -84,7 +84,7 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   const std::string programFolder_;
   selection::TTextList list_;
   ui::TTextListModel model_{list_};
-  ui::TConsoleWindow console_;
+  ui::TConsoleWindow console_{this};  // a window of its own that stays in front of this one
   QTimer Timer1;
   std::string modelPath_;
   int selectedCount_ = 0;

@@ -36,6 +36,8 @@ TEST(AboutPage, HoldsTheDescriptionInOrderAndTheVersionLabels) {
       << d.Text("RzLabel3").toStdString();
   d.Get<QTabWidget>("PageControl1")->setCurrentWidget(d.Get("tabAbout"));
   EXPECT_TRUE(d.Get("Image1")->isVisible());
+  EXPECT_FALSE(d.Get<QLabel>("Image1")->pixmap().isNull());
+  EXPECT_FALSE(d.form.windowIcon().isNull());
 }
 
 TEST(ParserGuiLink, ShowsItselfAsALinkUnderTheMouse) {
