@@ -1,9 +1,10 @@
 // The main window holding a million texts: how long it takes to show them, to tick them all and
-// redraw, and how much memory the process needs at its peak.
+// redraw, to walk them all for a run, and how much memory the process needs at its peak.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QListView>
 #include <deque>
 #include <fstream>
@@ -27,7 +28,7 @@ class TCorpusDesktop : public ui::TDesktop {
     folders.pop_front();
     return folder;
   }
-  std::optional<std::string> ChooseModelFile(QWidget*, const std::string&) override { return std::nullopt; }
+  std::optional<std::string> ChooseModelFile(QWidget*, const std::string&) override { return "/tmp/model.ser.gz"; }
   std::optional<std::string> ChooseSaveName(QWidget*, const std::string&) override { return std::nullopt; }
   void OpenFolder(const std::string&) override {}
 };
@@ -55,10 +56,12 @@ void BM_MillionTextWindow(benchmark::State& state) {
   auto* choose = form.findChild<QAbstractButton*>("btnChoseText");
   auto* selectAll = form.findChild<QAbstractButton*>("btnSelAll");
   auto* clearSelection = form.findChild<QAbstractButton*>("btnClearSel");
+  auto* run = form.findChild<QAbstractButton*>("btnRun");
   form.resize(1024, 768);
 
   double showSeconds = 0;
   double selectAllSeconds = 0;
+  double walkSeconds = 0;
   for (auto _ : state) {
     for (int folder = 0; folder < bench::kCorpusFolders; ++folder) {
       desktop.folders.push_back(bench::CorpusFolder(folder));
@@ -74,11 +77,19 @@ void BM_MillionTextWindow(benchmark::State& state) {
       selectAll->click();
       Paint(form);
     });
-    state.SetIterationTime(showSeconds + selectAllSeconds);
+    // One combined result, its save dialog cancelled: the run walks every entry and stops there.
+    form.findChild<QCheckBox*>("ckbOneFile")->setChecked(true);
+    form.findChild<QAbstractButton*>("btnLoadParser")->click();
+    walkSeconds = bench::SecondsTaken([&] {
+      run->click();
+      Paint(form);
+    });
+    state.SetIterationTime(showSeconds + selectAllSeconds + walkSeconds);
   }
   state.counters["entries"] = form.TextList().Count();
   state.counters["first_paint_ms"] = showSeconds * 1000;
   state.counters["select_all_ms"] = selectAllSeconds * 1000;
+  state.counters["run_walk_ms"] = walkSeconds * 1000;
   state.counters["peak_MB"] = PeakResidentBytes() / 1e6;
 }
 BENCHMARK(BM_MillionTextWindow)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

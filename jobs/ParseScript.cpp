@@ -11,8 +11,8 @@
 
 namespace jobs {
 
-// cmd refuses lines over 8191 characters; Linux takes far more than the shell bound, which keeps
-// each command well inside the smallest argument space a POSIX system is likely to have.
+// cmd refuses lines over 8191 characters. Linux takes megabytes of arguments; 128 KiB keeps each
+// command well inside what any POSIX system is likely to allow.
 const TScriptDialect kBatchDialect{"result.bat", "\r\n", '\\', ';', 8191, true};
 const TScriptDialect kShellDialect{"result.sh", "\n", '/', ':', 128 * 1024, false};
 
@@ -117,15 +117,14 @@ void TParseScript::AddText(const std::string& path) {
 }
 
 void TParseScript::AddCombinedCommand(const std::string& name) {
-  const std::string& prefix = prefix_;
   const std::string target = QuoteArgument(dialect_, name + ".tag");
   // The texts go last to first; when they do not fit one line, the first command writes the
   // result and the others append to it, keeping that order.
-  const std::size_t fixedLength = prefix.size() + 2 + target.size();
+  const std::size_t fixedLength = prefix_.size() + 2 + target.size();
   std::string arguments;
   bool first = true;
   const auto flush = [&] {
-    AddCommand(prefix + arguments + (first ? ">" : ">>") + target);
+    AddCommand(prefix_ + arguments + (first ? ">" : ">>") + target);
     arguments.clear();
     first = false;
   };

@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QFile>
 #include <QKeyEvent>
@@ -85,9 +87,13 @@ void TForm1::RefreshSelection(std::optional<int> count) {
 
 void TForm1::UpdateRunEnabled() { ui_->btnRun->setEnabled(!modelPath_.empty() && selectedCount_ > 0); }
 
-void TForm1::ShowCurrent() {
+void TForm1::ShowCurrentRow() {
   const int current = list_.Current();
   ui_->clbFileList->setCurrentIndex(current >= 0 ? model_.index(current) : QModelIndex());
+}
+
+void TForm1::ShowCurrent() {
+  ShowCurrentRow();
   ui_->lblDir->setText(ToDisplay(list_.CurrentFolder()));
 }
 
@@ -213,8 +219,20 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::ShowProgress(bool visible) { ui_->ProgressBar1->setVisible(visible); }
 void TForm1::SetProgressMaximum(int maximum) { ui_->ProgressBar1->setMaximum(maximum); }
-void TForm1::SetProgressPosition(int position) { ui_->ProgressBar1->setValue(position); }
-void TForm1::StepProgress() { ui_->ProgressBar1->setValue(ui_->ProgressBar1->value() + 1); }
+void TForm1::SetProgressPosition(int position) {
+  progressPosition_ = position;
+  ui_->ProgressBar1->setValue(position);
+}
+
+void TForm1::StepProgress() {
+  // Setting the bar costs about a microsecond, a second for a million texts; a thousand settings
+  // already show every step the bar can draw.
+  QProgressBar& bar = *ui_->ProgressBar1;
+  ++progressPosition_;
+  if (progressPosition_ % std::max(1, bar.maximum() / 1000) == 0 || progressPosition_ == bar.maximum()) {
+    bar.setValue(progressPosition_);
+  }
+}
 
 void TForm1::SetWindowEnabled(bool enabled) {
   // The pages, not the window itself: the save dialog and the message boxes of a run belong to
@@ -225,7 +243,14 @@ void TForm1::SetWindowEnabled(bool enabled) {
 
 void TForm1::SelectEntry(int index) {
   list_.SelectEntry(index);
-  ui_->clbFileList->setCurrentIndex(model_.index(index));
+  // A run makes every checked entry current in turn, and moving the view's current row costs
+  // far more than the walk itself: the view follows once, when the window next handles events.
+  if (currentRowPending_) return;
+  currentRowPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    currentRowPending_ = false;
+    ShowCurrentRow();
+  });
 }
 
 std::optional<std::string> TForm1::AskCombinedName(const std::string& initialFolder) {

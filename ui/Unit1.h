@@ -59,6 +59,7 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   void UpdateRunEnabled();
   // Shows the list's current item and current folder after the core changed them.
   void ShowCurrent();
+  void ShowCurrentRow();
   std::string FilterExpression() const;
 
   // Every handler runs through here, so that an error becomes an error box, never a crash.
@@ -88,5 +89,7 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   QTimer Timer1;
   std::string modelPath_;
   int selectedCount_ = 0;
+  int progressPosition_ = 0;  // the walk's count, ahead of the bar between its updates
   bool running_ = false;
+  bool currentRowPending_ = false;
 };

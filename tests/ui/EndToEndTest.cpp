@@ -69,6 +69,7 @@ TEST_F(EndToEndTest, PerFileModeWritesEachResultBesideItsText) {
     }
   }
   EXPECT_FALSE(ScriptLeft());
+  EXPECT_EQ(driver->List()->currentIndex().row(), driver->form.TextList().Count() - 1);  // the last checked
   EXPECT_FALSE(driver->form.ConsoleWindow().isVisible());  // closes itself after success
   EXPECT_TRUE(driver->Get("PageControl1")->isEnabled());
 }
