@@ -16,6 +16,17 @@ const QString kCursorHome = QStringLiteral("\x1b[H");
 constexpr int kFlushMilliseconds = 50;
 constexpr int kKeptLines = 20000;
 
+// Lines that would scroll out of the kept text at once are not worth laying out.
+void KeepNewestLines(QString& text) {
+  qsizetype cut = text.size();
+  for (int lines = 0; lines < kKeptLines; ++lines) {
+    if (cut <= 0) return;
+    cut = text.lastIndexOf(u'\n', cut - 1);
+    if (cut < 0) return;
+  }
+  text.remove(0, cut + 1);
+}
+
 }  // namespace
 
 TConsoleWindow::TConsoleWindow(QWidget* parent) : QPlainTextEdit(parent) {
@@ -55,7 +66,7 @@ void TConsoleWindow::Flush() {
     text.remove(0, clear + kClearScreen.size());
   }
   text.remove(kCursorHome);
-  text.remove(kClearScreen);
+  KeepNewestLines(text);
   if (text.isEmpty()) return;
   moveCursor(QTextCursor::End);
   insertPlainText(text);
