@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 
 #include "TempFolder.h"
 #include "platform.h"
@@ -12,13 +13,23 @@ std::vector<std::string> Sorted(std::vector<std::string> names) {
   return names;
 }
 
+// The program runs in the user's locale, usually UTF-8; a name that is not valid UTF-8 is still
+// a legal name of a text.
 TEST(FindEntries, MatchesNamesOfEveryKindIgnoringCase) {
+  ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
   TTempFolder temp;
-  for (const char* name : {"a.txt", "NOTES.TXT", ".hidden.txt", "b.Txt", "c.txt.bak", "d.md", "txt"}) temp.Write(name);
+  for (const char* name : {"a.txt", "NOTES.TXT", ".hidden.txt", "b.Txt", "c.txt.bak", "d.md", "txt", "bad\xFF.txt",
+                           "caf\xC3\xA9.TXT", "x.txtx"}) {
+    temp.Write(name);
+  }
   temp.MakeFolder("folder.txt");
 
   EXPECT_EQ(Sorted(platform::FindEntries(temp.Path() + "/*.txt")),
-            (std::vector<std::string>{".hidden.txt", "NOTES.TXT", "a.txt", "b.Txt", "folder.txt"}));
+            (std::vector<std::string>{".hidden.txt", "NOTES.TXT", "a.txt", "b.Txt", "bad\xFF.txt", "caf\xC3\xA9.TXT",
+                                      "folder.txt"}));
+  EXPECT_EQ(Sorted(platform::FindEntries(temp.Path() + "/?.TXT")), (std::vector<std::string>{"a.txt", "b.Txt"}));
+  EXPECT_EQ(Sorted(platform::FindEntries(temp.Path() + "/*a*.t*t")),
+            (std::vector<std::string>{"a.txt", "bad\xFF.txt", "caf\xC3\xA9.TXT"}));
 }
 
 TEST(FindEntries, FolderThatCannotBeSearchedYieldsNothing) {
