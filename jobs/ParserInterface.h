@@ -15,8 +15,6 @@ inline constexpr std::string_view kBatchClass = "edu.stanford.nlp.parser.lexpars
 inline constexpr std::string_view kOutputFormatOption = "-outputFormat";
 inline constexpr std::string_view kOutputFormats = "penn,typedDependencies";
 inline constexpr std::string_view kGuiClass = "edu.stanford.nlp.parser.ui.Parser";
-inline constexpr std::string_view kModelFilter = "Standford Parser File (*.ser.gz)|*.ser.gz";
-inline constexpr std::string_view kResultFilter = "Standford Parsed File (*.par)|*.par";
 
 // The relative class path: the archive in the current folder, followed by the system's list
 // separator (";" on Windows, ":" on POSIX).
