@@ -50,7 +50,7 @@ class EndToEndTest : public ::testing::Test {
 TEST_F(EndToEndTest, PerFileModeWritesEachResultBesideItsText) {
   driver->ChooseModel(model);
   bool closed = true;
-  QTimer::singleShot(300, [&] { closed = driver->form.close(); });  // while the parser works
+  QTimer::singleShot(0, [&] { closed = driver->form.close(); });  // fires once the run waits for the parser
 
   Run();
 
