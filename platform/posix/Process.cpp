@@ -38,9 +38,6 @@ std::uint32_t RunAndWait(const std::string& commandLine, int showCommand, TConso
     console.Write(std::string_view(output.constData(), static_cast<std::size_t>(output.size())));
   });
   QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-  QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
-    if (error == QProcess::FailedToStart) loop.quit();
-  });
 
   process.start();
   if (!process.waitForStarted(-1)) {
