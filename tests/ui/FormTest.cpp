@@ -4,7 +4,8 @@
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <filesystem>
+#include <functional>
+#include <map>
 
 #include "FormDriver.h"
 #include "TempFolder.h"
