@@ -22,14 +22,14 @@ class TCorpusDesktop : public ui::TDesktop {
   bool Confirm(const std::string&) override { return false; }
   void Message(const std::string&) override {}
   void ShowError(const std::string&) override {}
-  std::optional<std::string> ChooseFolder(QWidget*, const std::string&) override {
+  std::optional<std::string> ChooseFolder(const std::string&) override {
     if (folders.empty()) return std::nullopt;
     std::string folder = folders.front();
     folders.pop_front();
     return folder;
   }
-  std::optional<std::string> ChooseModelFile(QWidget*, const std::string&) override { return "/tmp/model.ser.gz"; }
-  std::optional<std::string> ChooseSaveName(QWidget*, const std::string&) override { return std::nullopt; }
+  std::optional<std::string> ChooseModelFile(const std::string&) override { return "/tmp/model.ser.gz"; }
+  std::optional<std::string> ChooseSaveName(const std::string&) override { return std::nullopt; }
   void OpenFolder(const std::string&) override {}
 };
 

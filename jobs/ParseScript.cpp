@@ -19,17 +19,17 @@ const TScriptDialect kShellDialect{"result.sh", "\n", '/', ':', 128 * 1024, fals
 namespace {
 
 // Lines that keep the worst exit status of all commands, so one failed text fails the run.
-std::string StatusInitLine(const TScriptDialect& dialect) {
+std::string_view StatusInitLine(const TScriptDialect& dialect) {
   return dialect.Batch ? "set QUILLMARK_STATUS=0" : "status=0";
 }
-std::string StatusKeepLine(const TScriptDialect& dialect) {
+std::string_view StatusKeepLine(const TScriptDialect& dialect) {
   return dialect.Batch ? "if %ERRORLEVEL% NEQ 0 set QUILLMARK_STATUS=%ERRORLEVEL%"
                        : "rc=$?; [ \"$rc\" -eq 0 ] || status=$rc";
 }
-std::string ExitLine(const TScriptDialect& dialect) {
+std::string_view ExitLine(const TScriptDialect& dialect) {
   return dialect.Batch ? "exit /b %QUILLMARK_STATUS%" : "exit \"$status\"";
 }
-std::string ClearLine(const TScriptDialect& dialect) {
+std::string_view ClearLine(const TScriptDialect& dialect) {
   return dialect.Batch ? "cls" : "printf '\\033[2J\\033[H'";
 }
 std::string ChangeFolderLine(const TScriptDialect& dialect, const std::string& folder) {
@@ -90,8 +90,7 @@ TParseScript::TParseScript(const TScriptDialect& dialect, const std::string& mod
                            const std::string& programFolder)
     : dialect_(dialect),
       prefix_(CommandPrefix(dialect, modelPath)),
-      oneFile_(oneFile),
-      statusKeepLine_(StatusKeepLine(dialect)) {
+      oneFile_(oneFile) {
   AddLine(ChangeFolderLine(dialect, programFolder));
   AddLine(StatusInitLine(dialect));
 }
@@ -102,7 +101,7 @@ void TParseScript::AddCommand(const std::string& command) {
   // cmd shows each command itself; the shell has to be told to.
   if (!dialect_.Batch) AddLine("printf '%s\\n' " + QuoteArgument(dialect_, command));
   AddLine(command);
-  AddLine(statusKeepLine_);
+  AddLine(StatusKeepLine(dialect_));
   hasCommands_ = true;
 }
 

@@ -52,7 +52,6 @@ class TParseScript {
   const TScriptDialect& dialect_;
   const std::string prefix_;
   const bool oneFile_;
-  const std::string statusKeepLine_;
   // Held as one text rather than a string per line: a script for many texts runs to megabytes.
   std::string text_;
   bool hasCommands_ = false;

@@ -56,7 +56,7 @@ int TTextList::Find(std::string_view path) const {
   return value == 0 ? -1 : static_cast<int>(SlotEntry(value));
 }
 
-int TTextList::Append(std::string path) {
+int TTextList::Append(std::string& path) {
   GrowIndex(entries_.size() + 1);
   const std::uint32_t hash = FoldedHashOf(path);
   const std::size_t slot = SlotOf(path, hash);
@@ -83,11 +83,11 @@ void TTextList::AddFolderTexts(const std::string& folder, TPrompts& prompts) {
     std::string path;
     path.reserve(folder.size() + 1 + name.size());  // no spare capacity kept for a million paths
     path.append(folder).append(1, separator).append(name);
-    const int existing = Append(std::move(path));
+    const int existing = Append(path);
     if (existing < 0) {
       currentFolder_ = folder;
     } else {
-      prompts.Message("The file \"" + folder + separator + name + "\" has already in the list!");
+      prompts.Message("The file \"" + path + "\" has already in the list!");
       current_ = existing;
     }
   }

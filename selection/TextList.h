@@ -45,9 +45,9 @@ class TTextList {
   int Find(std::string_view path) const;
 
  private:
-  // Adds a checked entry unless one with the same path but for letter case is listed; then it
-  // returns that entry's index, else -1.
-  int Append(std::string path);
+  // Adds a checked entry, taking `path`, unless one with the same path but for letter case is
+  // listed; then `path` is left alone and that entry's index returned, else -1.
+  int Append(std::string& path);
   void Clear();
 
   // The slot of `path` in index_: the slot holding an entry with the same folded path, or the

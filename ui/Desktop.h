@@ -5,8 +5,6 @@
 
 #include "Prompts.h"
 
-class QWidget;
-
 namespace ui {
 
 // Everything the main window asks of the person and the desktop that would block or leave the
@@ -15,11 +13,11 @@ namespace ui {
 class TDesktop : public selection::TPrompts {
  public:
   // The folder picker; nothing when cancelled.
-  virtual std::optional<std::string> ChooseFolder(QWidget* owner, const std::string& initialFolder) = 0;
+  virtual std::optional<std::string> ChooseFolder(const std::string& initialFolder) = 0;
   // The model file dialog; nothing when cancelled.
-  virtual std::optional<std::string> ChooseModelFile(QWidget* owner, const std::string& initialFolder) = 0;
+  virtual std::optional<std::string> ChooseModelFile(const std::string& initialFolder) = 0;
   // The save dialog for one combined result; nothing when cancelled.
-  virtual std::optional<std::string> ChooseSaveName(QWidget* owner, const std::string& initialFolder) = 0;
+  virtual std::optional<std::string> ChooseSaveName(const std::string& initialFolder) = 0;
   virtual void ShowError(const std::string& text) = 0;
   virtual void OpenFolder(const std::string& path) = 0;
 };

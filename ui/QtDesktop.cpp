@@ -33,24 +33,24 @@ void TQtDesktop::ShowError(const std::string& text) {
   QMessageBox::critical(owner_, kApplicationTitle, ToDisplay(text));
 }
 
-std::optional<std::string> TQtDesktop::ChooseFolder(QWidget* owner, const std::string& initialFolder) {
-  QFileDialog dialog(owner, {}, ToDisplay(initialFolder));
+std::optional<std::string> TQtDesktop::ChooseFolder(const std::string& initialFolder) {
+  QFileDialog dialog(owner_, {}, ToDisplay(initialFolder));
   dialog.setObjectName(QStringLiteral("RzSelectFolderDialog1"));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
   return Chosen(dialog);
 }
 
-std::optional<std::string> TQtDesktop::ChooseModelFile(QWidget* owner, const std::string& initialFolder) {
-  QFileDialog dialog(owner, {}, ToDisplay(initialFolder), QStringLiteral("Standford Parser File (*.ser.gz)"));
+std::optional<std::string> TQtDesktop::ChooseModelFile(const std::string& initialFolder) {
+  QFileDialog dialog(owner_, {}, ToDisplay(initialFolder), QStringLiteral("Standford Parser File (*.ser.gz)"));
   dialog.setObjectName(QStringLiteral("OpenDialog1"));
   dialog.setFileMode(QFileDialog::AnyFile);  // the model need not exist yet
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   return Chosen(dialog);
 }
 
-std::optional<std::string> TQtDesktop::ChooseSaveName(QWidget* owner, const std::string& initialFolder) {
-  QFileDialog dialog(owner, {}, ToDisplay(initialFolder), QStringLiteral("Standford Parsed File (*.par)"));
+std::optional<std::string> TQtDesktop::ChooseSaveName(const std::string& initialFolder) {
+  QFileDialog dialog(owner_, {}, ToDisplay(initialFolder), QStringLiteral("Standford Parsed File (*.par)"));
   dialog.setObjectName(QStringLiteral("SaveDialog1"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);

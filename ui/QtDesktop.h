@@ -15,9 +15,9 @@ class TQtDesktop : public TDesktop {
   bool Confirm(const std::string& text) override;
   void Message(const std::string& text) override;
   void ShowError(const std::string& text) override;
-  std::optional<std::string> ChooseFolder(QWidget* owner, const std::string& initialFolder) override;
-  std::optional<std::string> ChooseModelFile(QWidget* owner, const std::string& initialFolder) override;
-  std::optional<std::string> ChooseSaveName(QWidget* owner, const std::string& initialFolder) override;
+  std::optional<std::string> ChooseFolder(const std::string& initialFolder) override;
+  std::optional<std::string> ChooseModelFile(const std::string& initialFolder) override;
+  std::optional<std::string> ChooseSaveName(const std::string& initialFolder) override;
   void OpenFolder(const std::string& path) override;
 
  private:

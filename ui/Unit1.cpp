@@ -99,7 +99,7 @@ void TForm1::ShowCurrent() {
 
 void TForm1::btnChoseTextClick() {
   const bool hadTexts = list_.Count() > 0;
-  if (const auto folder = desktop_.ChooseFolder(this, programFolder_)) {
+  if (const auto folder = desktop_.ChooseFolder(programFolder_)) {
     list_.AddFolderTexts(*folder, desktop_);
     model_.Reload();
     ShowCurrent();
@@ -171,7 +171,7 @@ void TForm1::btnClearSelClick() {
 }
 
 void TForm1::btnLoadParserClick() {
-  if (const auto file = desktop_.ChooseModelFile(this, programFolder_)) {
+  if (const auto file = desktop_.ChooseModelFile(programFolder_)) {
     modelPath_ = *file;
     const std::string name = modelPath_.substr(modelPath_.rfind(platform::PathSeparator()) + 1);
     ui_->lbParser->setToolTip(ToDisplay(modelPath_));
@@ -254,7 +254,7 @@ void TForm1::SelectEntry(int index) {
 }
 
 std::optional<std::string> TForm1::AskCombinedName(const std::string& initialFolder) {
-  return desktop_.ChooseSaveName(this, initialFolder);
+  return desktop_.ChooseSaveName(initialFolder);
 }
 
 void TForm1::StartBusyTimer() { Timer1.start(); }

@@ -23,13 +23,13 @@ class TFakeDesktop : public ui::TDesktop {
   bool Confirm(const std::string& text) override { return prompts.Confirm(text); }
   void Message(const std::string& text) override { prompts.Message(text); }
   void ShowError(const std::string& text) override { errors.push_back(text); }
-  std::optional<std::string> ChooseFolder(QWidget*, const std::string& initialFolder) override {
+  std::optional<std::string> ChooseFolder(const std::string& initialFolder) override {
     return Next(folders, initialFolder);
   }
-  std::optional<std::string> ChooseModelFile(QWidget*, const std::string& initialFolder) override {
+  std::optional<std::string> ChooseModelFile(const std::string& initialFolder) override {
     return Next(models, initialFolder);
   }
-  std::optional<std::string> ChooseSaveName(QWidget*, const std::string& initialFolder) override {
+  std::optional<std::string> ChooseSaveName(const std::string& initialFolder) override {
     return Next(saveNames, initialFolder);
   }
   void OpenFolder(const std::string& path) override { openedFolders.push_back(path); }
