@@ -1,9 +1,9 @@
 #include <QApplication>
 
-#include "ProgramInfo.h"
-#include "QtDesktop.h"
-#include "Unit1.h"
-#include "platform.h"
+#include "platform/platform.h"
+#include "ui/ProgramInfo.h"
+#include "ui/QtDesktop.h"
+#include "ui/Unit1.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);

@@ -19,14 +19,18 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kCorpusRoot = "/tmp/quillmark-bench-corpus";
 // Two years of five sections give the filter expressions folders to tell apart.
-constexpr std::array<std::string_view, 5> kSections = {"news", "sport", "politics", "culture", "science"};
+constexpr std::array<std::string_view, 5> kSections = {"news", "sport", "politics", "culture",
+                                                       "science"};
 constexpr std::array<std::string_view, 2> kYears = {"2010", "2011"};
 static_assert(kSections.size() * kYears.size() == kCorpusFolders);
 
-std::string_view SectionOf(int folder) { return kSections[static_cast<std::size_t>(folder) / kYears.size()]; }
+std::string_view SectionOf(int folder) {
+  return kSections[static_cast<std::size_t>(folder) / kYears.size()];
+}
 
 std::string SubFolder(int folder) {
-  return std::string(SectionOf(folder)) + '/' + std::string(kYears[static_cast<std::size_t>(folder) % kYears.size()]);
+  return std::string(SectionOf(folder)) + '/' +
+         std::string(kYears[static_cast<std::size_t>(folder) % kYears.size()]);
 }
 
 std::string SixDigits(int number) {
@@ -55,14 +59,16 @@ void BuildCorpus() {
     for (int folder = 0; folder < kCorpusFolders; ++folder) {
       const std::string path = partial + '/' + SubFolder(folder);
       fs::create_directories(path);
-      for (int text = 0; text < kTextsPerFolder; ++text) CreateEmptyFile(path + '/' + TextName(folder, text));
+      for (int text = 0; text < kTextsPerFolder; ++text)
+        CreateEmptyFile(path + '/' + TextName(folder, text));
     }
   });
   std::error_code error;
   fs::rename(partial, kCorpusRoot, error);
   // A program running alongside may have put its own complete corpus in place first.
   if (error) fs::remove_all(partial);
-  if (!fs::is_directory(kCorpusRoot)) throw fs::filesystem_error("Cannot create the corpus", partial, error);
+  if (!fs::is_directory(kCorpusRoot))
+    throw fs::filesystem_error("Cannot create the corpus", partial, error);
   std::fprintf(stderr, "Created the corpus in %.1f s.\n", seconds);
 }
 
@@ -82,7 +88,8 @@ std::string CorpusFolder(int folder) {
 
 void AddCorpus(selection::TTextList& list) {
   TAnsweringPrompts keepEntries(false);
-  for (int folder = 0; folder < kCorpusFolders; ++folder) list.AddFolderTexts(CorpusFolder(folder), keepEntries);
+  for (int folder = 0; folder < kCorpusFolders; ++folder)
+    list.AddFolderTexts(CorpusFolder(folder), keepEntries);
 }
 
 selection::TTextList& CorpusList() {

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "Prompts.h"
-#include "TextList.h"
+#include "selection/Prompts.h"
+#include "selection/TextList.h"
 
 namespace bench {
 

@@ -7,13 +7,14 @@
 #include <string>
 
 #include "Corpus.h"
-#include "ParseScript.h"
-#include "PathFilter.h"
+#include "jobs/ParseScript.h"
+#include "selection/PathFilter.h"
 
 namespace {
 
 // A word, a folder with a digit run after it, and an alternation anchored at the end.
-constexpr const char* kExpressions[] = {"news", R"(/2010/.*\d{3})", R"((?:sport|politics)-\d+\.txt$)"};
+constexpr const char* kExpressions[] = {"news", R"(/2010/.*\d{3})",
+                                        R"((?:sport|politics)-\d+\.txt$)"};
 
 const std::string& PathsFile() {
   static const bench::TScratchFile file("paths.txt", [] {
@@ -33,12 +34,14 @@ void BM_ApplyFilter(benchmark::State& state, const std::string& expression) {
 
 void BM_GrepP(benchmark::State& state, const std::string& expression) {
   // The UTF-8 locale puts grep's PCRE2 in the same UTF mode as the list's filter.
-  const std::string command = "LC_ALL=C.UTF-8 grep -P -c " + jobs::QuoteArgument(jobs::kShellDialect, expression) +
-                              " " + jobs::QuoteArgument(jobs::kShellDialect, PathsFile());
+  const std::string command = "LC_ALL=C.UTF-8 grep -P -c " +
+                              jobs::QuoteArgument(jobs::kShellDialect, expression) + " " +
+                              jobs::QuoteArgument(jobs::kShellDialect, PathsFile());
   long matches = -1;
   for (auto _ : state) {
     state.SetIterationTime(bench::SecondsTaken([&] {
-      const std::unique_ptr<std::FILE, int (*)(std::FILE*)> grep(::popen(command.c_str(), "r"), ::pclose);
+      const std::unique_ptr<std::FILE, int (*)(std::FILE*)> grep(::popen(command.c_str(), "r"),
+                                                                 ::pclose);
       if (!grep || std::fscanf(grep.get(), "%ld", &matches) != 1) matches = -1;
     }));
   }
@@ -50,7 +53,8 @@ void BM_GrepP(benchmark::State& state, const std::string& expression) {
 
 int main(int argc, char** argv) {
   for (const std::string expression : kExpressions) {
-    benchmark::RegisterBenchmark(("BM_ApplyFilter/" + expression).c_str(), BM_ApplyFilter, expression)
+    benchmark::RegisterBenchmark(("BM_ApplyFilter/" + expression).c_str(), BM_ApplyFilter,
+                                 expression)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("BM_GrepP/" + expression).c_str(), BM_GrepP, expression)
         ->UseManualTime()

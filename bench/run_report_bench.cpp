@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "Corpus.h"
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace {
 

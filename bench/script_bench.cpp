@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Corpus.h"
-#include "ParseScript.h"
+#include "jobs/ParseScript.h"
 
 namespace {
 
@@ -17,7 +17,8 @@ const std::vector<std::string>& TextPaths() {
   static const std::vector<std::string> paths = [] {
     std::vector<std::string> built;
     built.reserve(kTexts);
-    for (int i = 0; i < kTexts; ++i) built.push_back(bench::CorpusPath(i % bench::kCorpusFolders, i / bench::kCorpusFolders));
+    for (int i = 0; i < kTexts; ++i)
+      built.push_back(bench::CorpusPath(i % bench::kCorpusFolders, i / bench::kCorpusFolders));
     return built;
   }();
   return paths;
@@ -28,7 +29,8 @@ void BM_BuildAndWriteScript(benchmark::State& state, bool oneFile) {
   const std::vector<std::string>& paths = TextPaths();
   const bench::TScratchFile script(dialect.ScriptName, "");
   for (auto _ : state) {
-    jobs::TParseScript builder(dialect, "/opt/stanford-parser/englishPCFG.ser.gz", oneFile, "/opt/quillmark/");
+    jobs::TParseScript builder(dialect, "/opt/stanford-parser/englishPCFG.ser.gz", oneFile,
+                               "/opt/quillmark/");
     for (const std::string& path : paths) builder.AddText(path);
     if (oneFile) builder.AddCombinedCommand("/tmp/quillmark-bench-combined");
     jobs::WriteScript(script.Path(), std::move(builder).Finish());

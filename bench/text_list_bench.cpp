@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "Corpus.h"
-#include "TextList.h"
+#include "selection/TextList.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ void BM_AddFolderTexts_AllDuplicates(benchmark::State& state) {
   const long messagesBefore = keepEntries.Messages();
   for (auto _ : state) list.AddFolderTexts(folder, keepEntries);
   state.counters["messages_per_iteration"] =
-      static_cast<double>(keepEntries.Messages() - messagesBefore) / static_cast<double>(state.iterations());
+      static_cast<double>(keepEntries.Messages() - messagesBefore) /
+      static_cast<double>(state.iterations());
   state.counters["entries"] = list.Count();
 }
 BENCHMARK(BM_AddFolderTexts_AllDuplicates)->Unit(benchmark::kMillisecond);

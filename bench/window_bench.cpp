@@ -10,8 +10,8 @@
 #include <fstream>
 
 #include "Corpus.h"
-#include "Desktop.h"
-#include "Unit1.h"
+#include "ui/Desktop.h"
+#include "ui/Unit1.h"
 
 namespace {
 
@@ -28,7 +28,9 @@ class TCorpusDesktop : public ui::TDesktop {
     folders.pop_front();
     return folder;
   }
-  std::optional<std::string> ChooseModelFile(const std::string&) override { return "/tmp/model.ser.gz"; }
+  std::optional<std::string> ChooseModelFile(const std::string&) override {
+    return "/tmp/model.ser.gz";
+  }
   std::optional<std::string> ChooseSaveName(const std::string&) override { return std::nullopt; }
   void OpenFolder(const std::string&) override {}
 };

@@ -1,4 +1,4 @@
-#include "ElapsedTime.h"
+#include "jobs/ElapsedTime.h"
 
 #include <charconv>
 #include <clocale>
@@ -12,23 +12,28 @@ double ElapsedSeconds(std::uint32_t startTicks, std::uint32_t endTicks) {
 
 std::string FormatSeconds(double seconds, std::string_view decimalSeparator) {
   char buffer[64];
-  const int exponent = seconds == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(seconds))));
+  const int exponent =
+      seconds == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(seconds))));
   // Fifteen significant digits in fixed notation: as many decimals as are left after the
   // integer digits; to_chars then drops none, so trailing zeros go by hand.
   const int decimals = std::max(0, 14 - exponent);
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed, decimals);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed, decimals);
   std::string text(buffer, result.ptr);
   if (const auto point = text.find('.'); point != std::string::npos) {
     text.erase(text.find_last_not_of('0') + 1);
     if (text.back() == '.') text.pop_back();
-    if (const auto dot = text.find('.'); dot != std::string::npos) text.replace(dot, 1, decimalSeparator);
+    if (const auto dot = text.find('.'); dot != std::string::npos)
+      text.replace(dot, 1, decimalSeparator);
   }
   return text;
 }
 
 std::string LocaleDecimalSeparator() {
   const std::lconv* conventions = std::localeconv();
-  return conventions && conventions->decimal_point && *conventions->decimal_point ? conventions->decimal_point : ".";
+  return conventions && conventions->decimal_point && *conventions->decimal_point
+             ? conventions->decimal_point
+             : ".";
 }
 
 }  // namespace jobs

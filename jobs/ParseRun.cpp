@@ -1,9 +1,9 @@
-#include "ParseRun.h"
+#include "jobs/ParseRun.h"
 
 #include <optional>
 
-#include "ElapsedTime.h"
-#include "ParseScript.h"
+#include "jobs/ElapsedTime.h"
+#include "jobs/ParseScript.h"
 
 namespace jobs {
 namespace {
@@ -21,7 +21,8 @@ class TScopeExit {
 
 }  // namespace
 
-void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowOps& window, const TRunner& runner) {
+void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowOps& window,
+              const TRunner& runner) {
   const std::uint32_t startTicks = platform::TickCount();
   const TScriptDialect& dialect = NativeDialect();
   TParseScript script(dialect, settings.ModelPath, settings.OneFile, settings.ProgramFolder);
@@ -36,7 +37,7 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
     window.StopBusyTimer();
     window.ShowProgress(false);
     window.SetWindowEnabled(true);
-    platform::DeleteFile(scriptPath);
+    platform::RemoveFile(scriptPath);
   });
 
   for (int i = 0; i < list.Count(); ++i) {
@@ -58,19 +59,22 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
   window.SetProgressMaximum(100);
   window.StartBusyTimer();
 
-  const std::uint32_t exitStatus = runner(ScriptCommandLine(dialect, scriptPath), 1, window.Console(scriptPath));
+  const std::uint32_t exitStatus =
+      runner(ScriptCommandLine(dialect, scriptPath), 1, window.Console(scriptPath));
   const std::uint32_t endTicks = platform::TickCount();
   window.StopBusyTimer();
   window.ShowProgress(false);
   if (exitStatus != 0) {
-    window.ShowMessage("The parsing failed with exit status " + std::to_string(static_cast<std::int32_t>(exitStatus)) + ".");
+    window.ShowMessage("The parsing failed with exit status " +
+                       std::to_string(static_cast<std::int32_t>(exitStatus)) + ".");
     return;
   }
   window.ShowMessage(std::to_string(settings.SelectedCount) + " file(s), " +
                      FormatSeconds(ElapsedSeconds(startTicks, endTicks), LocaleDecimalSeparator()) +
                      " second(s)!");
-  window.OpenFolder(combinedName ? combinedName->substr(0, combinedName->rfind(dialect.PathSeparator) + 1)
-                                 : list.CurrentFolder());
+  window.OpenFolder(combinedName
+                        ? combinedName->substr(0, combinedName->rfind(dialect.PathSeparator) + 1)
+                        : list.CurrentFolder());
 }
 
 }  // namespace jobs

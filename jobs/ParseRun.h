@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "TextList.h"
-#include "WindowOps.h"
+#include "jobs/WindowOps.h"
+#include "selection/TextList.h"
 
 namespace jobs {
 
@@ -17,7 +17,8 @@ struct TRunSettings {
 };
 
 // Starts a command line and waits for its exit status; platform::RunAndWait in the program.
-using TRunner = std::function<std::uint32_t(const std::string& commandLine, int showCommand, platform::TConsole&)>;
+using TRunner = std::function<std::uint32_t(const std::string& commandLine, int showCommand,
+                                            platform::TConsole&)>;
 
 // The whole "Parse Now!": writes the script for the checked texts, runs it, reports the count and
 // the time and opens the results' folder. The window is always unlocked and the script always

@@ -1,4 +1,4 @@
-#include "ParseScript.h"
+#include "jobs/ParseScript.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "ParserInterface.h"
-#include "platform.h"
+#include "jobs/ParserInterface.h"
+#include "platform/platform.h"
 
 namespace jobs {
 
@@ -51,7 +51,8 @@ std::string QuoteArgument(const TScriptDialect& dialect, std::string_view argume
   std::string quoted;
   quoted.reserve(argument.size() + 2);
   quoted += quote;
-  for (auto next = argument.find(special); next != std::string_view::npos; next = argument.find(special)) {
+  for (auto next = argument.find(special); next != std::string_view::npos;
+       next = argument.find(special)) {
     quoted.append(argument.substr(0, next)).append(escaped);
     argument.remove_prefix(next + 1);
   }
@@ -67,7 +68,8 @@ std::string ScriptCommandLine(const TScriptDialect& dialect, const std::string& 
 std::string OutputPathOf(std::string_view textPath, char separator) {
   const auto nameStart = textPath.rfind(separator);
   const auto dot = textPath.rfind('.');
-  const bool dotInName = dot != std::string_view::npos && (nameStart == std::string_view::npos || dot > nameStart);
+  const bool dotInName =
+      dot != std::string_view::npos && (nameStart == std::string_view::npos || dot > nameStart);
   return std::string(dotInName ? textPath.substr(0, dot) : textPath) + ".par";
 }
 
@@ -86,11 +88,9 @@ std::string CommandPrefix(const TScriptDialect& dialect, const std::string& mode
 
 }  // namespace
 
-TParseScript::TParseScript(const TScriptDialect& dialect, const std::string& modelPath, bool oneFile,
-                           const std::string& programFolder)
-    : dialect_(dialect),
-      prefix_(CommandPrefix(dialect, modelPath)),
-      oneFile_(oneFile) {
+TParseScript::TParseScript(const TScriptDialect& dialect, const std::string& modelPath,
+                           bool oneFile, const std::string& programFolder)
+    : dialect_(dialect), prefix_(CommandPrefix(dialect, modelPath)), oneFile_(oneFile) {
   AddLine(ChangeFolderLine(dialect, programFolder));
   AddLine(StatusInitLine(dialect));
 }
@@ -129,7 +129,9 @@ void TParseScript::AddCombinedCommand(const std::string& name) {
   };
   for (auto text = texts_.rbegin(); text != texts_.rend(); ++text) {
     const std::string argument = QuoteArgument(dialect_, *text) + " ";
-    if (!arguments.empty() && fixedLength + arguments.size() + argument.size() > dialect_.MaxLineLength) flush();
+    if (!arguments.empty() &&
+        fixedLength + arguments.size() + argument.size() > dialect_.MaxLineLength)
+      flush();
     arguments += argument;
   }
   flush();

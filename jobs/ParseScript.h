@@ -10,12 +10,12 @@
 namespace jobs {
 
 struct TScriptDialect {
-  std::string_view ScriptName;     // "result.bat", "result.sh"
-  std::string_view LineEnd;        // "\r\n", "\n"
-  char PathSeparator;              // '\\', '/'
-  char ClassPathSeparator;         // ';', ':'
-  std::size_t MaxLineLength;       // longest command line the interpreter is sure to take
-  bool Batch;                      // cmd's batch language rather than the POSIX shell's
+  std::string_view ScriptName;  // "result.bat", "result.sh"
+  std::string_view LineEnd;     // "\r\n", "\n"
+  char PathSeparator;           // '\\', '/'
+  char ClassPathSeparator;      // ';', ':'
+  std::size_t MaxLineLength;    // longest command line the interpreter is sure to take
+  bool Batch;                   // cmd's batch language rather than the POSIX shell's
 };
 
 extern const TScriptDialect kBatchDialect;
@@ -35,7 +35,8 @@ std::string OutputPathOf(std::string_view textPath, char separator);
 
 class TParseScript {
  public:
-  TParseScript(const TScriptDialect& dialect, const std::string& modelPath, bool oneFile, const std::string& programFolder);
+  TParseScript(const TScriptDialect& dialect, const std::string& modelPath, bool oneFile,
+               const std::string& programFolder);
 
   // Called for each checked text in list order.
   void AddText(const std::string& path);

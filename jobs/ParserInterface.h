@@ -11,19 +11,22 @@ inline constexpr std::string_view kJavaLauncher = "java";
 inline constexpr std::string_view kHeapOption = "-mx1000m";
 inline constexpr std::string_view kClassPathOption = "-cp";
 inline constexpr std::string_view kParserArchive = "stanford-parser.jar";
-inline constexpr std::string_view kBatchClass = "edu.stanford.nlp.parser.lexparser.LexicalizedParser";
+inline constexpr std::string_view kBatchClass =
+    "edu.stanford.nlp.parser.lexparser.LexicalizedParser";
 inline constexpr std::string_view kOutputFormatOption = "-outputFormat";
 inline constexpr std::string_view kOutputFormats = "penn,typedDependencies";
 inline constexpr std::string_view kGuiClass = "edu.stanford.nlp.parser.ui.Parser";
 
 // The relative class path: the archive in the current folder, followed by the system's list
 // separator (";" on Windows, ":" on POSIX).
-inline std::string ClassPath(char listSeparator) { return std::string(kParserArchive) + listSeparator; }
+inline std::string ClassPath(char listSeparator) {
+  return std::string(kParserArchive) + listSeparator;
+}
 
 // The parser's own window: the launcher's arguments, started from the folder of the archive.
 inline std::vector<std::string> GuiCommand(char listSeparator) {
-  return {std::string(kJavaLauncher), std::string(kHeapOption), std::string(kClassPathOption), ClassPath(listSeparator),
-          std::string(kGuiClass)};
+  return {std::string(kJavaLauncher), std::string(kHeapOption), std::string(kClassPathOption),
+          ClassPath(listSeparator), std::string(kGuiClass)};
 }
 
 }  // namespace jobs

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace jobs {
 

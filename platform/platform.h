@@ -18,8 +18,8 @@ char PathSeparator();
 std::string ProgramFolder();
 
 // Names (not paths) of the entries of a folder matching the pattern `folder` + separator + mask,
-// where the mask may use * and ?. Entries of every kind are found (hidden ones and sub-folders too),
-// names match without regard to letter case, and results come in the system's order. A folder
+// where the mask may use * and ?. Entries of every kind are found (hidden ones and sub-folders
+// too), names match without regard to letter case, and results come in the system's order. A folder
 // that cannot be searched yields nothing.
 std::vector<std::string> FindEntries(const std::string& pattern);
 
@@ -32,7 +32,7 @@ const std::string& FoldCase(std::string_view text, std::string& folded);
 std::uint32_t TickCount();
 
 // Removes a file; the result says whether it went.
-bool DeleteFile(const std::string& path);
+bool RemoveFile(const std::string& path);
 
 // Asks the desktop to open a folder in its file browser; the outcome is not reported.
 void OpenFolder(const std::string& path);

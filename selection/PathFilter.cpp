@@ -1,11 +1,11 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
-#include "PathFilter.h"
+#include "selection/PathFilter.h"
 
 #include <pcre2.h>
 
 #include <stdexcept>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace selection {
 namespace {
@@ -16,8 +16,9 @@ constexpr std::uint32_t kMatchLimit = 1'000'000;
 std::string EngineMessage(int code) {
   PCRE2_UCHAR buffer[256];
   const int length = pcre2_get_error_message(code, buffer, sizeof buffer);
-  return length < 0 ? "regular expression error " + std::to_string(code)
-                    : std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
+  return length < 0
+             ? "regular expression error " + std::to_string(code)
+             : std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
 }
 
 }  // namespace
@@ -52,8 +53,8 @@ TPathFilter::TPathFilter(const std::string& expression) : engine_(std::make_uniq
 TPathFilter::~TPathFilter() = default;
 
 bool TPathFilter::Matches(std::string_view path) const {
-  const int result = pcre2_match(engine_->code, reinterpret_cast<PCRE2_SPTR>(path.data()), path.size(),
-                                 0, 0, engine_->data, engine_->context);
+  const int result = pcre2_match(engine_->code, reinterpret_cast<PCRE2_SPTR>(path.data()),
+                                 path.size(), 0, 0, engine_->data, engine_->context);
   if (result >= 0) return true;
   if (result == PCRE2_ERROR_NOMATCH) return false;
   throw std::runtime_error(EngineMessage(result));

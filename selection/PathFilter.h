@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "TextList.h"
+#include "selection/TextList.h"
 
 namespace selection {
 

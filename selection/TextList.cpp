@@ -1,9 +1,9 @@
-#include "TextList.h"
+#include "selection/TextList.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace selection {
 namespace {
@@ -22,7 +22,9 @@ bool EqualFolded(std::string_view a, std::string_view b) {
 constexpr std::uint64_t SlotValue(std::uint32_t hash, std::size_t entry) {
   return (std::uint64_t{hash} << 32) | (entry + 1);
 }
-constexpr std::uint32_t SlotHash(std::uint64_t slot) { return static_cast<std::uint32_t>(slot >> 32); }
+constexpr std::uint32_t SlotHash(std::uint64_t slot) {
+  return static_cast<std::uint32_t>(slot >> 32);
+}
 constexpr std::size_t SlotEntry(std::uint64_t slot) { return static_cast<std::uint32_t>(slot) - 1; }
 
 }  // namespace
@@ -31,7 +33,9 @@ std::size_t TTextList::SlotOf(std::string_view path, std::uint32_t hash) const {
   const std::size_t mask = index_.size() - 1;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     const std::uint64_t value = index_[slot];
-    if (value == 0 || (SlotHash(value) == hash && EqualFolded(path, entries_[SlotEntry(value)].Path))) return slot;
+    if (value == 0 ||
+        (SlotHash(value) == hash && EqualFolded(path, entries_[SlotEntry(value)].Path)))
+      return slot;
   }
 }
 
@@ -103,7 +107,8 @@ int TTextList::CountChecked() const {
 }
 
 std::string StatusLine(int selected, int total) {
-  return std::to_string(selected) + " file(s) selected, " + std::to_string(total) + " file(s) in the list.";
+  return std::to_string(selected) + " file(s) selected, " + std::to_string(total) +
+         " file(s) in the list.";
 }
 
 std::string FolderOf(std::string_view path, char separator) {

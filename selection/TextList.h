@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Prompts.h"
+#include "selection/Prompts.h"
 
 namespace selection {
 
@@ -25,7 +25,9 @@ class TTextList {
 
   int Count() const { return static_cast<int>(entries_.size()); }
   const TTextEntry& Entry(int index) const { return entries_[static_cast<std::size_t>(index)]; }
-  void SetChecked(int index, bool checked) { entries_[static_cast<std::size_t>(index)].Checked = checked; }
+  void SetChecked(int index, bool checked) {
+    entries_[static_cast<std::size_t>(index)].Checked = checked;
+  }
 
   // -1 when there is none.
   int Current() const { return current_; }

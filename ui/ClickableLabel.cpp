@@ -1,4 +1,4 @@
-#include "ClickableLabel.h"
+#include "ui/ClickableLabel.h"
 
 #include <QMouseEvent>
 
@@ -6,7 +6,8 @@ namespace ui {
 
 void TClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
   QLabel::mouseReleaseEvent(event);
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit Clicked();
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    emit Clicked();
 }
 
 void TClickableLabel::enterEvent(QEnterEvent* event) {

@@ -1,4 +1,4 @@
-#include "ConsoleWindow.h"
+#include "ui/ConsoleWindow.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace ui {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "Prompts.h"
+#include "selection/Prompts.h"
 
 namespace ui {
 

@@ -1,8 +1,9 @@
-#include "FileListView.h"
+#include "ui/FileListView.h"
 
 namespace ui {
 
-void TFileListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+void TFileListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                const QList<int>& roles) {
   // A check never changes an entry's size.
   if (topLeft != bottomRight && roles == QList<int>{Qt::CheckStateRole}) {
     viewport()->update();

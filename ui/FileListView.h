@@ -13,7 +13,8 @@ class TFileListView : public QListView {
   using QListView::QListView;
 
  protected:
-  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override;
+  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                   const QList<int>& roles) override;
 };
 
 }  // namespace ui

@@ -1,4 +1,4 @@
-#include "ProgramInfo.h"
+#include "ui/ProgramInfo.h"
 
 // Q_INIT_RESOURCE must not be called from inside a namespace.
 static void LoadQuillmarkResources() { Q_INIT_RESOURCE(quillmark); }
@@ -13,7 +13,8 @@ void LoadResources() {
 QIcon ProgramIcon() {
   LoadResources();
   QIcon icon;
-  for (const int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/quillmark/icon-%1.png").arg(size));
+  for (const int size : {16, 32, 48, 64, 128, 256})
+    icon.addFile(QStringLiteral(":/quillmark/icon-%1.png").arg(size));
   return icon;
 }
 

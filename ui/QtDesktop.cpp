@@ -1,11 +1,11 @@
-#include "QtDesktop.h"
+#include "ui/QtDesktop.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "ProgramInfo.h"
-#include "platform.h"
+#include "platform/platform.h"
+#include "ui/ProgramInfo.h"
 
 namespace ui {
 namespace {
@@ -20,7 +20,8 @@ std::optional<std::string> Chosen(QFileDialog& dialog) {
 }  // namespace
 
 bool TQtDesktop::Confirm(const std::string& text) {
-  return QMessageBox::question(owner_, QStringLiteral("Confirm"), ToDisplay(text), QMessageBox::Yes | QMessageBox::No,
+  return QMessageBox::question(owner_, QStringLiteral("Confirm"), ToDisplay(text),
+                               QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::Yes) == QMessageBox::Yes;
 }
 
@@ -42,7 +43,8 @@ std::optional<std::string> TQtDesktop::ChooseFolder(const std::string& initialFo
 }
 
 std::optional<std::string> TQtDesktop::ChooseModelFile(const std::string& initialFolder) {
-  QFileDialog dialog(owner_, {}, ToDisplay(initialFolder), QStringLiteral("Standford Parser File (*.ser.gz)"));
+  QFileDialog dialog(owner_, {}, ToDisplay(initialFolder),
+                     QStringLiteral("Standford Parser File (*.ser.gz)"));
   dialog.setObjectName(QStringLiteral("OpenDialog1"));
   dialog.setFileMode(QFileDialog::AnyFile);  // the model need not exist yet
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -50,7 +52,8 @@ std::optional<std::string> TQtDesktop::ChooseModelFile(const std::string& initia
 }
 
 std::optional<std::string> TQtDesktop::ChooseSaveName(const std::string& initialFolder) {
-  QFileDialog dialog(owner_, {}, ToDisplay(initialFolder), QStringLiteral("Standford Parsed File (*.par)"));
+  QFileDialog dialog(owner_, {}, ToDisplay(initialFolder),
+                     QStringLiteral("Standford Parsed File (*.par)"));
   dialog.setObjectName(QStringLiteral("SaveDialog1"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "Desktop.h"
+#include "ui/Desktop.h"
 
 namespace ui {
 

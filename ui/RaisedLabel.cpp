@@ -1,4 +1,4 @@
-#include "RaisedLabel.h"
+#include "ui/RaisedLabel.h"
 
 #include <QPainter>
 

@@ -1,15 +1,19 @@
-#include "TextListModel.h"
+#include "ui/TextListModel.h"
 
 #include <QFile>
 
 namespace ui {
 
-TTextListModel::TTextListModel(selection::TTextList& list, QObject* parent) : QAbstractListModel(parent), list_(list) {}
+TTextListModel::TTextListModel(selection::TTextList& list, QObject* parent)
+    : QAbstractListModel(parent), list_(list) {}
 
-int TTextListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : list_.Count(); }
+int TTextListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : list_.Count();
+}
 
 QVariant TTextListModel::data(const QModelIndex& index, int role) const {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    return {};
   const selection::TTextEntry& entry = list_.Entry(index.row());
   switch (role) {
     case Qt::DisplayRole:
@@ -34,7 +38,8 @@ bool TTextListModel::setData(const QModelIndex& index, const QVariant& value, in
 
 Qt::ItemFlags TTextListModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
-  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |
+         Qt::ItemNeverHasChildren;
 }
 
 void TTextListModel::Reload() {

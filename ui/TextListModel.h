@@ -2,7 +2,7 @@
 
 #include <QAbstractListModel>
 
-#include "TextList.h"
+#include "selection/TextList.h"
 
 namespace ui {
 

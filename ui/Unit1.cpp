@@ -1,17 +1,16 @@
-#include "Unit1.h"
-
-#include <algorithm>
+#include "ui/Unit1.h"
 
 #include <QCloseEvent>
 #include <QFile>
 #include <QKeyEvent>
+#include <algorithm>
 
-#include "ParseRun.h"
-#include "ParseScript.h"
-#include "ParserInterface.h"
-#include "PathFilter.h"
-#include "ProgramInfo.h"
-#include "platform.h"
+#include "jobs/ParseRun.h"
+#include "jobs/ParseScript.h"
+#include "jobs/ParserInterface.h"
+#include "platform/platform.h"
+#include "selection/PathFilter.h"
+#include "ui/ProgramInfo.h"
 #include "ui_Unit1.h"
 
 namespace {
@@ -21,7 +20,10 @@ QString ToDisplay(const std::string& bytes) { return QFile::decodeName(bytes.c_s
 }  // namespace
 
 TForm1::TForm1(ui::TDesktop& desktop, std::string programFolder, QWidget* parent)
-    : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), desktop_(desktop), programFolder_(std::move(programFolder)) {
+    : QWidget(parent),
+      ui_(std::make_unique<Ui::TForm1>()),
+      desktop_(desktop),
+      programFolder_(std::move(programFolder)) {
   ui::LoadResources();
   ui_->setupUi(this);
   setWindowIcon(ui::ProgramIcon());
@@ -49,7 +51,9 @@ TForm1::TForm1(ui::TDesktop& desktop, std::string programFolder, QWidget* parent
   on(ui_->lbRunGUI, &ui::TClickableLabel::MouseLeft, &TForm1::lbRunGUIMouseLeave);
   // The view's current row is the list's current item, however it moved.
   connect(ui_->clbFileList->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex& current) { list_.SelectEntry(current.isValid() ? current.row() : -1); });
+          [this](const QModelIndex& current) {
+            list_.SelectEntry(current.isValid() ? current.row() : -1);
+          });
   ui_->edtFileFilter->installEventFilter(this);
 
   Guarded([this] { FormCreate(); });
@@ -80,12 +84,15 @@ void TForm1::FormCreate() {
 
 void TForm1::RefreshSelection(std::optional<int> count) {
   selectedCount_ = count.value_or(list_.CountChecked());
-  ui_->lblFileInfo->setText(QString::fromStdString(selection::StatusLine(selectedCount_, list_.Count())));
+  ui_->lblFileInfo->setText(
+      QString::fromStdString(selection::StatusLine(selectedCount_, list_.Count())));
   ui_->gbSetting->setEnabled(selectedCount_ > 0);
   UpdateRunEnabled();
 }
 
-void TForm1::UpdateRunEnabled() { ui_->btnRun->setEnabled(!modelPath_.empty() && selectedCount_ > 0); }
+void TForm1::UpdateRunEnabled() {
+  ui_->btnRun->setEnabled(!modelPath_.empty() && selectedCount_ > 0);
+}
 
 void TForm1::ShowCurrentRow() {
   const int current = list_.Current();
@@ -115,7 +122,8 @@ void TForm1::btnChoseTextClick() {
 
 void TForm1::clbFileListClick() {
   if (list_.Current() < 0) return;
-  list_.SetCurrentFolder(selection::FolderOf(list_.Entry(list_.Current()).Path, platform::PathSeparator()));
+  list_.SetCurrentFolder(
+      selection::FolderOf(list_.Entry(list_.Current()).Path, platform::PathSeparator()));
   ui_->lblDir->setText(ToDisplay(list_.CurrentFolder()));
 }
 
@@ -181,7 +189,8 @@ void TForm1::btnLoadParserClick() {
 }
 
 void TForm1::btnRunClick() {
-  jobs::ParseRun(list_, {programFolder_, modelPath_, ui_->ckbOneFile->isChecked(), selectedCount_}, *this);
+  jobs::ParseRun(list_, {programFolder_, modelPath_, ui_->ckbOneFile->isChecked(), selectedCount_},
+                 *this);
 }
 
 void TForm1::Timer1Timer() {
@@ -229,7 +238,8 @@ void TForm1::StepProgress() {
   // already show every step the bar can draw.
   QProgressBar& bar = *ui_->ProgressBar1;
   ++progressPosition_;
-  if (progressPosition_ % std::max(1, bar.maximum() / 1000) == 0 || progressPosition_ == bar.maximum()) {
+  if (progressPosition_ % std::max(1, bar.maximum() / 1000) == 0 ||
+      progressPosition_ == bar.maximum()) {
     bar.setValue(progressPosition_);
   }
 }

@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 
-#include "ConsoleWindow.h"
-#include "Desktop.h"
-#include "TextList.h"
-#include "TextListModel.h"
-#include "WindowOps.h"
+#include "jobs/WindowOps.h"
+#include "selection/TextList.h"
+#include "ui/ConsoleWindow.h"
+#include "ui/Desktop.h"
+#include "ui/TextListModel.h"
 
 namespace Ui {
 class TForm1;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace platform {
 namespace {
@@ -35,7 +35,9 @@ bool MatchesMask(std::string_view name, std::string_view mask) {
 std::vector<std::string> FindEntries(const std::string& pattern) {
   const auto slash = pattern.rfind('/');
   const std::string_view whole = pattern;
-  const std::string folder(slash == std::string::npos ? "." : slash == 0 ? "/" : whole.substr(0, slash));
+  const std::string folder(slash == std::string::npos ? "."
+                           : slash == 0               ? "/"
+                                                      : whole.substr(0, slash));
   const std::string_view mask = slash == std::string::npos ? whole : whole.substr(slash + 1);
 
   std::vector<std::string> names;

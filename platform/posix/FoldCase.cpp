@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace platform {
 namespace {
@@ -19,7 +19,8 @@ struct TCaseLocale {
 const TCaseLocale& CaseLocale() {
   static const TCaseLocale instance = [] {
     locale_t user = ::newlocale(LC_CTYPE_MASK, "", nullptr);
-    if (user && std::strcmp(::nl_langinfo_l(CODESET, user), "UTF-8") == 0) return TCaseLocale{user, true};
+    if (user && std::strcmp(::nl_langinfo_l(CODESET, user), "UTF-8") == 0)
+      return TCaseLocale{user, true};
     if (locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr)) {
       if (user) ::freelocale(user);
       return TCaseLocale{utf8, true};
@@ -95,7 +96,8 @@ const std::string& FoldCase(std::string_view text, std::string& folded) {
       ++i;
       continue;
     }
-    AppendUtf8(folded, static_cast<char32_t>(::towlower_l(static_cast<wint_t>(code), cases.locale)));
+    AppendUtf8(folded,
+               static_cast<char32_t>(::towlower_l(static_cast<wint_t>(code), cases.locale)));
     i += length;
   }
   return folded;

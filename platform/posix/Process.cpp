@@ -8,14 +8,15 @@
 #include <QStringList>
 #include <stdexcept>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace platform {
 namespace {
 
 QStringList ToArguments(const std::vector<std::string>& arguments, std::size_t first) {
   QStringList list;
-  for (std::size_t i = first; i < arguments.size(); ++i) list << QFile::decodeName(arguments[i].c_str());
+  for (std::size_t i = first; i < arguments.size(); ++i)
+    list << QFile::decodeName(arguments[i].c_str());
   return list;
 }
 
@@ -49,7 +50,8 @@ std::uint32_t RunAndWait(const std::string& commandLine, int showCommand, TConso
   if (process.state() != QProcess::NotRunning) loop.exec();
 
   const QByteArray rest = process.readAllStandardOutput();
-  if (!rest.isEmpty()) console.Write(std::string_view(rest.constData(), static_cast<std::size_t>(rest.size())));
+  if (!rest.isEmpty())
+    console.Write(std::string_view(rest.constData(), static_cast<std::size_t>(rest.size())));
   // Like a shell: a command ended by a signal reports 128 plus the signal's number.
   const std::uint32_t status = process.exitStatus() == QProcess::NormalExit
                                    ? static_cast<std::uint32_t>(process.exitCode())

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace platform {
 
@@ -31,6 +31,6 @@ std::uint32_t TickCount() {
   return static_cast<std::uint32_t>(milliseconds);
 }
 
-bool DeleteFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
+bool RemoveFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
-#include "ElapsedTime.h"
-
 #include <gtest/gtest.h>
+
+#include "jobs/ElapsedTime.h"
 
 namespace {
 
@@ -31,7 +31,8 @@ TEST(FormatSeconds, GeneralFormWithTheLocalesSeparator) {
       {1.0 / 3.0, ".", "0.333333333333333"},  // fifteen significant digits
       {2.0 / 3.0 * 100, ".", "66.6666666666667"},
   };
-  for (const TCase& c : cases) EXPECT_EQ(jobs::FormatSeconds(c.seconds, c.separator), c.text) << c.seconds;
+  for (const TCase& c : cases)
+    EXPECT_EQ(jobs::FormatSeconds(c.seconds, c.separator), c.text) << c.seconds;
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "ParseRun.h"
-
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -7,6 +5,7 @@
 #include "FakePrompts.h"
 #include "FakeWindow.h"
 #include "TempFolder.h"
+#include "jobs/ParseRun.h"
 
 namespace {
 
@@ -16,7 +15,8 @@ class ParseRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     texts = temp.MakeFolder("texts");
-    for (const char* name : {"a.txt", "b.txt", "c.txt"}) temp.Write(std::string("texts/") + name, "x");
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+      temp.Write(std::string("texts/") + name, "x");
     TFakePrompts prompts;
     list.AddFolderTexts(texts, prompts);
     list.SetChecked(1, false);  // two of three checked
@@ -34,11 +34,16 @@ class ParseRunTest : public ::testing::Test {
   }
 
   Operations Walk() const {
-    return {"progress shown", "maximum 2", "position 0", "lock", "select 0", "step", "select 2", "step"};
+    return {"progress shown", "maximum 2", "position 0", "lock",
+            "select 0",       "step",      "select 2",   "step"};
   }
   Operations Running() const {
-    return {"maximum 100", "timer on", "console " + scriptPath, "run /bin/sh '" + scriptPath + "' shown 1",
-            "timer off", "progress hidden"};
+    return {"maximum 100",
+            "timer on",
+            "console " + scriptPath,
+            "run /bin/sh '" + scriptPath + "' shown 1",
+            "timer off",
+            "progress hidden"};
   }
   static Operations CleanUp() { return {"timer off", "progress hidden", "unlock"}; }
   static Operations Join(std::initializer_list<Operations> parts) {
@@ -61,7 +66,8 @@ TEST_F(ParseRunTest, PerFileSuccessReportsCountAndTimeAndOpensTheCurrentFolder) 
   EXPECT_EQ(window.operations,
             Join({Walk(), Running(), {"message", "open /where/the/user/looked"}, CleanUp()}));
   ASSERT_EQ(window.messages.size(), 1u);
-  EXPECT_TRUE(std::regex_match(window.messages[0], std::regex(R"(2 file\(s\), \d+(\.\d+)? second\(s\)!)")))
+  EXPECT_TRUE(
+      std::regex_match(window.messages[0], std::regex(R"(2 file\(s\), \d+(\.\d+)? second\(s\)!)")))
       << window.messages[0];
   EXPECT_EQ(list.Current(), 2);  // the last checked entry
   EXPECT_NE(scriptWhileRunning.find("'" + list.Entry(0).Path + "'>"), std::string::npos);
@@ -76,10 +82,14 @@ TEST_F(ParseRunTest, OneFileSuccessOpensTheFolderOfTheChosenName) {
 
   jobs::ParseRun(list, settings, window, Runner(0));
 
-  EXPECT_EQ(window.operations, Join({Walk(), {"save dialog in " + texts}, Running(),
-                                     {"message", "open " + temp.Path() + "/results/"}, CleanUp()}));
+  EXPECT_EQ(window.operations, Join({Walk(),
+                                     {"save dialog in " + texts},
+                                     Running(),
+                                     {"message", "open " + temp.Path() + "/results/"},
+                                     CleanUp()}));
   EXPECT_EQ(window.messages[0].rfind("2 file(s), ", 0), 0u);
-  EXPECT_NE(scriptWhileRunning.find(">'" + temp.Path() + "/results/all.par.tag'"), std::string::npos);
+  EXPECT_NE(scriptWhileRunning.find(">'" + temp.Path() + "/results/all.par.tag'"),
+            std::string::npos);
   EXPECT_FALSE(FileExists(scriptPath));
 }
 
@@ -89,7 +99,8 @@ TEST_F(ParseRunTest, CancelledSaveDialogRunsNothing) {
   jobs::ParseRun(list, settings, window, [&](auto&&...) { return ran = true, 0u; });
 
   EXPECT_FALSE(ran);
-  EXPECT_EQ(window.operations, Join({Walk(), {"save dialog in " + list.CurrentFolder()}, CleanUp()}));
+  EXPECT_EQ(window.operations,
+            Join({Walk(), {"save dialog in " + list.CurrentFolder()}, CleanUp()}));
   EXPECT_FALSE(FileExists(scriptPath));
 }
 
@@ -108,20 +119,23 @@ TEST_F(ParseRunTest, ScriptThatCannotBeWrittenFailsAfterCleanUpWithoutRunning) {
     jobs::ParseRun(list, settings, window, [&](auto&&...) { return ran = true, 0u; });
     FAIL() << "no error";
   } catch (const std::runtime_error& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "Cannot create file \"" + settings.ProgramFolder + "result.sh\". No such file or directory");
+    EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + settings.ProgramFolder +
+                                             "result.sh\". No such file or directory");
   }
   EXPECT_FALSE(ran);
   EXPECT_EQ(window.operations, Join({Walk(), CleanUp()}));
 }
 
 TEST_F(ParseRunTest, CommandThatCannotStartIsAnErrorNotASuccess) {
-  const auto failingRunner = [](auto&&...) -> std::uint32_t { throw std::runtime_error("Cannot run it. No shell"); };
+  const auto failingRunner = [](auto&&...) -> std::uint32_t {
+    throw std::runtime_error("Cannot run it. No shell");
+  };
   EXPECT_THROW(jobs::ParseRun(list, settings, window, failingRunner), std::runtime_error);
 
   EXPECT_TRUE(window.messages.empty());
   EXPECT_TRUE(window.openedFolders.empty());
-  EXPECT_EQ(window.operations, Join({Walk(), {"maximum 100", "timer on", "console " + scriptPath}, CleanUp()}));
+  EXPECT_EQ(window.operations,
+            Join({Walk(), {"maximum 100", "timer on", "console " + scriptPath}, CleanUp()}));
   EXPECT_FALSE(FileExists(scriptPath));
 }
 

@@ -4,7 +4,7 @@
 #include <clocale>
 
 #include "TempFolder.h"
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -18,16 +18,17 @@ std::vector<std::string> Sorted(std::vector<std::string> names) {
 TEST(FindEntries, MatchesNamesOfEveryKindIgnoringCase) {
   ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
   TTempFolder temp;
-  for (const char* name : {"a.txt", "NOTES.TXT", ".hidden.txt", "b.Txt", "c.txt.bak", "d.md", "txt", "bad\xFF.txt",
-                           "caf\xC3\xA9.TXT", "x.txtx"}) {
+  for (const char* name : {"a.txt", "NOTES.TXT", ".hidden.txt", "b.Txt", "c.txt.bak", "d.md", "txt",
+                           "bad\xFF.txt", "caf\xC3\xA9.TXT", "x.txtx"}) {
     temp.Write(name);
   }
   temp.MakeFolder("folder.txt");
 
   EXPECT_EQ(Sorted(platform::FindEntries(temp.Path() + "/*.txt")),
-            (std::vector<std::string>{".hidden.txt", "NOTES.TXT", "a.txt", "b.Txt", "bad\xFF.txt", "caf\xC3\xA9.TXT",
-                                      "folder.txt"}));
-  EXPECT_EQ(Sorted(platform::FindEntries(temp.Path() + "/?.TXT")), (std::vector<std::string>{"a.txt", "b.Txt"}));
+            (std::vector<std::string>{".hidden.txt", "NOTES.TXT", "a.txt", "b.Txt", "bad\xFF.txt",
+                                      "caf\xC3\xA9.TXT", "folder.txt"}));
+  EXPECT_EQ(Sorted(platform::FindEntries(temp.Path() + "/?.TXT")),
+            (std::vector<std::string>{"a.txt", "b.Txt"}));
   EXPECT_EQ(Sorted(platform::FindEntries(temp.Path() + "/*a*.t*t")),
             (std::vector<std::string>{"a.txt", "bad\xFF.txt", "caf\xC3\xA9.TXT"}));
 }
@@ -46,12 +47,12 @@ TEST(ProgramFolder, IsTheExecutablesFolderWithATrailingSeparator) {
   EXPECT_TRUE(FileExists(folder + "platform_tests"));
 }
 
-TEST(DeleteFile, RemovesAFileAndReportsAMissingOne) {
+TEST(RemoveFile, RemovesAFileAndReportsAMissingOne) {
   TTempFolder temp;
   const std::string path = temp.Write("result.sh", "x");
-  EXPECT_TRUE(platform::DeleteFile(path));
+  EXPECT_TRUE(platform::RemoveFile(path));
   EXPECT_FALSE(FileExists(path));
-  EXPECT_FALSE(platform::DeleteFile(path));
+  EXPECT_FALSE(platform::RemoveFile(path));
 }
 
 }  // namespace

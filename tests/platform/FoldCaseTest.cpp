@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -11,11 +11,14 @@ TEST(FoldCase, FoldsLettersOfTheLocaleAndKeepsOtherBytes) {
   };
   const TCase cases[] = {
       {"/Corpus/NOTES.TXT", "/corpus/notes.txt"},
-      {"\xC3\x89TUDE", "\xC3\xA9tude"},            // É → é
-      {"\xC3\x9C" "BER", "\xC3\xBC" "ber"},        // Ü → ü
-      {"\xCE\xA3\xCE\x9F", "\xCF\x83\xCE\xBF"},    // Greek ΣΟ → σο
-      {"bad\xFF\xC3", "bad\xFF\xC3"},              // invalid and cut-off sequences stay as they are
-      {"\xC0\xAF", "\xC0\xAF"},                    // an over-long form is not a letter
+      {"\xC3\x89TUDE", "\xC3\xA9tude"},  // É → é
+      {"\xC3\x9C"
+       "BER",
+       "\xC3\xBC"
+       "ber"},                                   // Ü → ü
+      {"\xCE\xA3\xCE\x9F", "\xCF\x83\xCE\xBF"},  // Greek ΣΟ → σο
+      {"bad\xFF\xC3", "bad\xFF\xC3"},            // invalid and cut-off sequences stay as they are
+      {"\xC0\xAF", "\xC0\xAF"},                  // an over-long form is not a letter
       {"", ""},
   };
   std::string folded = "left over from an earlier, longer text";

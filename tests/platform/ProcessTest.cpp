@@ -5,7 +5,7 @@
 
 #include "RecordingConsole.h"
 #include "TempFolder.h"
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -17,8 +17,11 @@ bool Alive(pid_t pid) {
 }
 
 TEST(RunAndWait, ReturnsTheExactExitStatus) {
-  const std::pair<const char*, std::uint32_t> cases[] = {
-      {"exit 0", 0}, {"exit 3", 3}, {"exit 255", 255}, {"kill -9 $$", 128 + 9}, {"no-such-command-here", 127}};
+  const std::pair<const char*, std::uint32_t> cases[] = {{"exit 0", 0},
+                                                         {"exit 3", 3},
+                                                         {"exit 255", 255},
+                                                         {"kill -9 $$", 128 + 9},
+                                                         {"no-such-command-here", 127}};
   for (const auto& [command, status] : cases) {
     TRecordingConsole console;
     EXPECT_EQ(platform::RunAndWait(command, 1, console), status) << command;
@@ -65,7 +68,8 @@ TEST(RunAndWait, StoppingFromTheConsoleEndsTheScriptAndItsChildren) {
   EXPECT_NE(status, 0u);
   EXPECT_FALSE(console.succeeded);
   const pid_t child = std::stoi(ReadFile(pidFile));
-  for (int i = 0; i < 100 && Alive(child); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (int i = 0; i < 100 && Alive(child); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_FALSE(Alive(child)) << "the parser started by the script survived";
 }
 
@@ -73,7 +77,8 @@ TEST(StartHidden, RunsFromTheGivenFolderWithoutWaiting) {
   TTempFolder temp;
   const std::string record = temp.Path() + "/where";
   platform::StartHidden({"/bin/sh", "-c", "pwd > \"$0\"", record}, temp.Path());
-  for (int i = 0; i < 250 && ReadFile(record).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (int i = 0; i < 250 && ReadFile(record).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(ReadFile(record), temp.Path() + "\n");
 }
 

@@ -1,9 +1,8 @@
-#include "PathFilter.h"
-
 #include <gtest/gtest.h>
 
 #include "FakePrompts.h"
 #include "TempFolder.h"
+#include "selection/PathFilter.h"
 
 namespace {
 
@@ -16,25 +15,31 @@ TEST(MatchesFilter, SearchesAnywhereInThePathWithPerlSyntax) {
     bool matches;
   };
   const TCase cases[] = {
-      {"news", "/corpus/news/2010/a.txt", true},            // a substring, not the whole path
-      {"^/corpus", "/corpus/news/a.txt", true},              // anchors hold at the path's ends
+      {"news", "/corpus/news/2010/a.txt", true},  // a substring, not the whole path
+      {"^/corpus", "/corpus/news/a.txt", true},   // anchors hold at the path's ends
       {"^corpus", "/corpus/news/a.txt", false},
       {"a\\.txt$", "/corpus/news/a.txt", true},
       {"news$", "/corpus/news/a.txt", false},
-      {"NEWS", "/corpus/news/a.txt", false},                 // case counts
+      {"NEWS", "/corpus/news/a.txt", false},  // case counts
       {"(?i)NEWS", "/corpus/news/a.txt", true},
       {"sport|news", "/corpus/news/a.txt", true},
       {"20[0-9]{2}/", "/corpus/2010/a.txt", true},
       {"\\d+\\.txt", "/corpus/chapter12.txt", true},
       {"\\s", "/corpus/my texts/a.txt", true},
       {"\\w+-\\w+", "/corpus/a_b/c.txt", false},
-      {"/(.+?)/", "/corpus/a.txt", true},                    // lazy repetition
-      {"news(?=/2010)", "/corpus/news/2010/a.txt", true},    // look-ahead
+      {"/(.+?)/", "/corpus/a.txt", true},                  // lazy repetition
+      {"news(?=/2010)", "/corpus/news/2010/a.txt", true},  // look-ahead
       {"news(?=/2011)", "/corpus/news/2010/a.txt", false},
-      {"/caf./", "/corpus/caf\xC3\xA9/a.txt", true},         // . is one whole letter
+      {"/caf./", "/corpus/caf\xC3\xA9/a.txt", true},  // . is one whole letter
       {"caf\xC3\xA9", "/corpus/caf\xC3\xA9/a.txt", true},
-      {"name\\.txt$", "/corpus/bad\xFF" "name.txt", true},  // invalid bytes raise no error,
-      {"bad.name", "/corpus/bad\xFF" "name.txt", false},     // though nothing matches them
+      {"name\\.txt$",
+       "/corpus/bad\xFF"
+       "name.txt",
+       true},  // invalid bytes raise no error,
+      {"bad.name",
+       "/corpus/bad\xFF"
+       "name.txt",
+       false},  // though nothing matches them
       {"^/corpus/bad", "/corpus/bad\xFF\xFE.txt", true},
   };
   for (const TCase& c : cases) {
@@ -47,7 +52,8 @@ TEST(MatchesFilter, InvalidExpressionThrowsTheEnginesMessage) {
     MatchesFilter("(unclosed", "/a.txt");
     FAIL() << "no error";
   } catch (const std::runtime_error& error) {
-    EXPECT_NE(std::string(error.what()).find("missing closing parenthesis"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("missing closing parenthesis"), std::string::npos)
+        << error.what();
   }
 }
 
@@ -69,7 +75,8 @@ class ApplyFilterTest : public ::testing::Test {
     temp.Write("news/b.txt");
     temp.Write("sport/c.txt");
     TFakePrompts prompts;
-    for (const char* folder : {"news", "sport"}) list.AddFolderTexts(temp.Path() + "/" + folder, prompts);
+    for (const char* folder : {"news", "sport"})
+      list.AddFolderTexts(temp.Path() + "/" + folder, prompts);
     list.SelectEntry(0);
   }
   TTempFolder temp;

@@ -1,12 +1,11 @@
-#include "TextList.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "FakePrompts.h"
 #include "TempFolder.h"
-#include "platform.h"
+#include "platform/platform.h"
+#include "selection/TextList.h"
 
 namespace {
 
@@ -21,7 +20,8 @@ std::vector<std::string> Paths(const TTextList& list) {
 // Paths of a folder's texts in the order the system's search yields them.
 std::vector<std::string> SearchOrder(const std::string& folder) {
   std::vector<std::string> paths;
-  for (const std::string& name : platform::FindEntries(folder + "/*.txt")) paths.push_back(folder + "/" + name);
+  for (const std::string& name : platform::FindEntries(folder + "/*.txt"))
+    paths.push_back(folder + "/" + name);
   return paths;
 }
 
@@ -78,11 +78,15 @@ struct TAddScenario {
   std::vector<TAddStep> steps;
 };
 
-class AddFolderScenarios : public TextListTest, public ::testing::WithParamInterface<TAddScenario> {};
+class AddFolderScenarios : public TextListTest,
+                           public ::testing::WithParamInterface<TAddScenario> {};
 
 TEST_P(AddFolderScenarios, ListQuestionMessagesAndCurrentFolderFollowEachStep) {
   const auto folderPath = [&](const std::string& key) {
-    return key == "first" ? first : key == "second" ? second : key == "empty" ? empty : std::string();
+    return key == "first"    ? first
+           : key == "second" ? second
+           : key == "empty"  ? empty
+                             : std::string();
   };
   for (const TAddStep& step : GetParam().steps) {
     SCOPED_TRACE("adding " + step.folder);
@@ -96,7 +100,8 @@ TEST_P(AddFolderScenarios, ListQuestionMessagesAndCurrentFolderFollowEachStep) {
                                             : std::vector<std::string>{});
     EXPECT_EQ(static_cast<int>(prompts.messages.size()), step.duplicates);
     std::vector<std::string> expected;
-    for (const std::string& folder : step.listFolders) expected = Concat(expected, SearchOrder(folderPath(folder)));
+    for (const std::string& folder : step.listFolders)
+      expected = Concat(expected, SearchOrder(folderPath(folder)));
     EXPECT_EQ(Paths(list), expected);
     EXPECT_EQ(list.CurrentFolder(), folderPath(step.currentFolder));
   }
@@ -104,21 +109,20 @@ TEST_P(AddFolderScenarios, ListQuestionMessagesAndCurrentFolderFollowEachStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     TextList, AddFolderScenarios,
-    ::testing::Values(
-        TAddScenario{"SameFolderKept",
-                     {{"first", false, false, 0, {"first"}, "first"},
-                      {"second", false, true, 0, {"first", "second"}, "second"},
-                      {"first", false, true, 4, {"first", "second"}, "second"}}},
-        TAddScenario{"SameFolderCleared",
-                     {{"first", false, false, 0, {"first"}, "first"},
-                      {"first", true, true, 0, {"first"}, "first"}}},
-        TAddScenario{"EmptyFolderOnEmptyList", {{"empty", true, false, 0, {}, ""}}},
-        TAddScenario{"EmptyFolderKeepsList",
-                     {{"second", false, false, 0, {"second"}, "second"},
-                      {"empty", false, true, 0, {"second"}, "second"}}},
-        TAddScenario{"EmptyFolderClearsList",
-                     {{"second", false, false, 0, {"second"}, "second"},
-                      {"empty", true, true, 0, {}, "second"}}}),
+    ::testing::Values(TAddScenario{"SameFolderKept",
+                                   {{"first", false, false, 0, {"first"}, "first"},
+                                    {"second", false, true, 0, {"first", "second"}, "second"},
+                                    {"first", false, true, 4, {"first", "second"}, "second"}}},
+                      TAddScenario{"SameFolderCleared",
+                                   {{"first", false, false, 0, {"first"}, "first"},
+                                    {"first", true, true, 0, {"first"}, "first"}}},
+                      TAddScenario{"EmptyFolderOnEmptyList", {{"empty", true, false, 0, {}, ""}}},
+                      TAddScenario{"EmptyFolderKeepsList",
+                                   {{"second", false, false, 0, {"second"}, "second"},
+                                    {"empty", false, true, 0, {"second"}, "second"}}},
+                      TAddScenario{"EmptyFolderClearsList",
+                                   {{"second", false, false, 0, {"second"}, "second"},
+                                    {"empty", true, true, 0, {}, "second"}}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(TextListTest, DuplicateIsReportedMadeCurrentAndKeepsItsCheck) {
@@ -130,7 +134,8 @@ TEST_F(TextListTest, DuplicateIsReportedMadeCurrentAndKeepsItsCheck) {
   list.AddFolderTexts(first, prompts);
 
   std::vector<std::string> expectedMessages;
-  for (const auto& path : paths) expectedMessages.push_back("The file \"" + path + "\" has already in the list!");
+  for (const auto& path : paths)
+    expectedMessages.push_back("The file \"" + path + "\" has already in the list!");
   EXPECT_EQ(prompts.messages, expectedMessages);
   EXPECT_EQ(list.Current(), list.Count() - 1);  // the last one reported
   EXPECT_FALSE(list.Entry(0).Checked);
@@ -188,7 +193,8 @@ TEST_F(TextListTest, CheckAllAndCountLeaveTheCurrentItemAlone) {
 TEST(StatusLine, ReadsCountsWithoutPadding) {
   EXPECT_EQ(selection::StatusLine(2, 5), "2 file(s) selected, 5 file(s) in the list.");
   EXPECT_EQ(selection::StatusLine(0, 0), "0 file(s) selected, 0 file(s) in the list.");
-  EXPECT_EQ(selection::StatusLine(1000000, 1234567), "1000000 file(s) selected, 1234567 file(s) in the list.");
+  EXPECT_EQ(selection::StatusLine(1000000, 1234567),
+            "1000000 file(s) selected, 1234567 file(s) in the list.");
 }
 
 TEST(FolderOf, BothSeparators) {
@@ -207,7 +213,8 @@ TEST(FolderOf, BothSeparators) {
       {"D:\\Texts\\a.txt", '\\', "D:\\Texts"},
       {"\\\\server\\share\\a.txt", '\\', "\\\\server\\share"},
   };
-  for (const TCase& c : cases) EXPECT_EQ(selection::FolderOf(c.path, c.separator), c.folder) << c.path;
+  for (const TCase& c : cases)
+    EXPECT_EQ(selection::FolderOf(c.path, c.separator), c.folder) << c.path;
 }
 
 }  // namespace

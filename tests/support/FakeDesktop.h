@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Desktop.h"
 #include "FakePrompts.h"
+#include "ui/Desktop.h"
 
 class TFakeDesktop : public ui::TDesktop {
  public:

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Prompts.h"
+#include "selection/Prompts.h"
 
 class TFakePrompts : public selection::TPrompts {
  public:

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "RecordingConsole.h"
-#include "TextList.h"
-#include "WindowOps.h"
+#include "jobs/WindowOps.h"
+#include "selection/TextList.h"
 
 class TFakeWindow : public jobs::TWindowOps {
  public:
@@ -20,9 +20,13 @@ class TFakeWindow : public jobs::TWindowOps {
   std::optional<std::string> combinedName;  // what the save dialog answers
   TRecordingConsole console;
 
-  void ShowProgress(bool visible) override { Record("progress " + std::string(visible ? "shown" : "hidden")); }
+  void ShowProgress(bool visible) override {
+    Record("progress " + std::string(visible ? "shown" : "hidden"));
+  }
   void SetProgressMaximum(int maximum) override { Record("maximum " + std::to_string(maximum)); }
-  void SetProgressPosition(int position) override { Record("position " + std::to_string(position)); }
+  void SetProgressPosition(int position) override {
+    Record("position " + std::to_string(position));
+  }
   void StepProgress() override { Record("step"); }
   void SetWindowEnabled(bool enabled) override { Record(enabled ? "unlock" : "lock"); }
   void SelectEntry(int index) override {

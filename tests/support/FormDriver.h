@@ -9,13 +9,14 @@
 #include <memory>
 
 #include "FakeDesktop.h"
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
 class TFormDriver {
  public:
   explicit TFormDriver(std::string programFolder) : form(desktop, std::move(programFolder)) {
     form.show();
-    if (!QTest::qWaitForWindowExposed(&form)) throw std::runtime_error("the main window was never shown");
+    if (!QTest::qWaitForWindowExposed(&form))
+      throw std::runtime_error("the main window was never shown");
   }
 
   template <typename T = QWidget>

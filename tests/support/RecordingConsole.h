@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 class TRecordingConsole : public platform::TConsole {
  public:

@@ -1,8 +1,8 @@
-#include "ConsoleWindow.h"
-
 #include <gtest/gtest.h>
 
 #include <QTest>
+
+#include "ui/ConsoleWindow.h"
 
 namespace {
 
@@ -11,13 +11,16 @@ TEST(ConsoleWindow, ShowsOutputAsItComesAndClearsWhereTheScriptClears) {
   console.Open([] {});
   EXPECT_TRUE(console.isVisible());
   EXPECT_TRUE(console.isReadOnly());
-  console.Write("first text's messages\n\x1b[2J\x1b[Hjava -mx1000m ... 'caf\xC3");  // é split over two writes
+  console.Write(
+      "first text's messages\n\x1b[2J\x1b[Hjava -mx1000m ... 'caf\xC3");  // é split over two writes
   console.Write("\xA9.txt'\nLoading parser");
   QTest::qWait(200);  // output is shown in batches
-  EXPECT_EQ(console.toPlainText(), QString::fromUtf8("java -mx1000m ... 'caf\xC3\xA9.txt'\nLoading parser"));
+  EXPECT_EQ(console.toPlainText(),
+            QString::fromUtf8("java -mx1000m ... 'caf\xC3\xA9.txt'\nLoading parser"));
   console.Write(" ... done\n");
   console.Close(false);
-  EXPECT_EQ(console.toPlainText(), QString::fromUtf8("java -mx1000m ... 'caf\xC3\xA9.txt'\nLoading parser ... done\n"));
+  EXPECT_EQ(console.toPlainText(),
+            QString::fromUtf8("java -mx1000m ... 'caf\xC3\xA9.txt'\nLoading parser ... done\n"));
   EXPECT_TRUE(console.isVisible()) << "a failed run's messages must stay readable";
 }
 

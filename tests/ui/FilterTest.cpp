@@ -11,7 +11,8 @@ namespace {
 class FilterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"news/a.txt", "news/b.txt", "sport/c.txt", "sport/d.txt"}) temp.Write(name, "x");
+    for (const char* name : {"news/a.txt", "news/b.txt", "sport/c.txt", "sport/d.txt"})
+      temp.Write(name, "x");
     driver = std::make_unique<TFormDriver>(temp.MakeFolder("program") + "/");
     driver->ChooseFolder(temp.Path() + "/news");
     driver->ChooseFolder(temp.Path() + "/sport", false);
@@ -84,7 +85,8 @@ TEST_F(FilterTest, BadExpressionShowsTheErrorAndLeavesAConsistentWindow) {
     EXPECT_EQ(driver->Text("lblFileInfo"), "0 file(s) selected, 4 file(s) in the list.");
     EXPECT_FALSE(driver->Enabled("btnRun"));
   }
-  EXPECT_NE(driver->desktop.errors.front().find("match limit"), std::string::npos) << driver->desktop.errors.front();
+  EXPECT_NE(driver->desktop.errors.front().find("match limit"), std::string::npos)
+      << driver->desktop.errors.front();
 }
 
 }  // namespace

@@ -9,14 +9,15 @@
 
 #include "FormDriver.h"
 #include "TempFolder.h"
-#include "TextListModel.h"
+#include "ui/TextListModel.h"
 
 namespace {
 
 class FormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"a.txt", "b.txt", "c.txt"}) temp.Write(std::string("news/") + name, "News.");
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+      temp.Write(std::string("news/") + name, "News.");
     temp.Write("sport/d.txt", "Sport.");
     temp.MakeFolder("nothing");
     news = temp.Path() + "/news";
@@ -29,7 +30,8 @@ class FormTest : public ::testing::Test {
   // Enabled states of the folder label, the list tools, the settings group and "Parse Now!".
   std::string States() {
     std::string states;
-    for (const char* name : {"lblDir", "plSettings", "gbSetting", "btnRun"}) states += driver->Enabled(name) ? '1' : '0';
+    for (const char* name : {"lblDir", "plSettings", "gbSetting", "btnRun"})
+      states += driver->Enabled(name) ? '1' : '0';
     return states;
   }
 
@@ -57,11 +59,13 @@ TEST_F(FormTest, TabOrderFollowsTheControlsAsLaidOut) {
   std::vector<QString> order;
   QWidget* widget = d.Get("btnChoseText");
   for (int i = 0; i < 9; ++i, widget = widget->nextInFocusChain()) {
-    while (widget->focusPolicy() == Qt::NoFocus || widget->objectName().startsWith("qt_")) widget = widget->nextInFocusChain();
+    while (widget->focusPolicy() == Qt::NoFocus || widget->objectName().startsWith("qt_"))
+      widget = widget->nextInFocusChain();
     order.push_back(widget->objectName());
   }
-  EXPECT_EQ(order, (std::vector<QString>{"btnChoseText", "clbFileList", "btnFilter", "edtFileFilter", "btnClearSel",
-                                         "btnSelAll", "ckbOneFile", "btnLoadParser", "btnRun"}));
+  EXPECT_EQ(order, (std::vector<QString>{"btnChoseText", "clbFileList", "btnFilter",
+                                         "edtFileFilter", "btnClearSel", "btnSelAll", "ckbOneFile",
+                                         "btnLoadParser", "btnRun"}));
 }
 
 // Each step is something a person does; after it, the enabled states and the status line.

@@ -1,4 +1,5 @@
-// test scaffolding: a stand-in for the Stanford Parser, never shipped as a parser; its output is placeholder trees.
+// test scaffolding: a stand-in for the Stanford Parser, never shipped as a parser; its output is
+// placeholder trees.
 //
 // It accepts the same command line Quillmark's generated script uses and
 // prints deterministic output built from the input words, so tests can tell
@@ -9,9 +10,9 @@
 // with LANG unset or C, non-ASCII names get mangled before main() sees them.
 package edu.stanford.nlp.parser.lexparser;
 
+import java.io.FileDescriptor;
 import java.io.FileInputStream;
 import java.io.FileOutputStream;
-import java.io.FileDescriptor;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.PrintStream;
@@ -20,115 +21,116 @@ import java.util.ArrayList;
 import java.util.List;
 
 public class LexicalizedParser {
+  private static final String FORMAT = "penn,typedDependencies";
 
-    private static final String FORMAT = "penn,typedDependencies";
+  public static void main(String[] args) {
+    // Explicit UTF-8 so output does not depend on the JVM's default charset.
+    PrintStream out =
+        new PrintStream(new FileOutputStream(FileDescriptor.out), false, StandardCharsets.UTF_8);
+    PrintStream err =
+        new PrintStream(new FileOutputStream(FileDescriptor.err), true, StandardCharsets.UTF_8);
+    int status = run(args, out, err);
+    out.flush();
+    err.flush();
+    System.exit(status);
+  }
 
-    public static void main(String[] args) {
-        // Explicit UTF-8 so output does not depend on the JVM's default charset.
-        PrintStream out = new PrintStream(new FileOutputStream(FileDescriptor.out), false, StandardCharsets.UTF_8);
-        PrintStream err = new PrintStream(new FileOutputStream(FileDescriptor.err), true, StandardCharsets.UTF_8);
-        int status = run(args, out, err);
+  private static int run(String[] args, PrintStream out, PrintStream err) {
+    int i = 0;
+    if (args.length >= 1 && args[0].equals("-outputFormat")) {
+      if (args.length < 2 || !args[1].equals(FORMAT)) {
+        err.println("Unsupported -outputFormat (this stand-in only knows \"" + FORMAT + "\")");
+        return 1;
+      }
+      i = 2;
+    } else {
+      err.println("Missing -outputFormat \"" + FORMAT + "\"");
+      usage(err);
+      return 1;
+    }
+    if (args.length - i < 2) {
+      usage(err);
+      return 1;
+    }
+    String model = args[i++];
+
+    // The model's content is irrelevant; it only has to be openable.
+    err.print("Loading parser from serialized file " + model + " ... ");
+    try (InputStream in = new FileInputStream(model)) {
+      err.println("done");
+    } catch (IOException e) {
+      err.println();
+      err.println(e);
+      return 1;
+    }
+
+    for (; i < args.length; i++) {
+      String file = args[i];
+      err.println("Parsing file: " + file);
+      String text;
+      try (InputStream in = new FileInputStream(file)) {
+        // Lenient decoding: malformed bytes become U+FFFD rather than failing.
+        text = new String(in.readAllBytes(), StandardCharsets.UTF_8);
+      } catch (IOException e) {
         out.flush();
-        err.flush();
-        System.exit(status);
+        err.println(e);
+        return 1;
+      }
+      List<String> sentences = splitSentences(text);
+      for (String sentence : sentences) {
+        printSentence(sentence, out);
+      }
+      out.flush();
+      err.println("Parsed file: " + file + " [" + sentences.size() + " sentences].");
     }
+    return 0;
+  }
 
-    private static int run(String[] args, PrintStream out, PrintStream err) {
-        int i = 0;
-        if (args.length >= 1 && args[0].equals("-outputFormat")) {
-            if (args.length < 2 || !args[1].equals(FORMAT)) {
-                err.println("Unsupported -outputFormat (this stand-in only knows \"" + FORMAT + "\")");
-                return 1;
-            }
-            i = 2;
-        } else {
-            err.println("Missing -outputFormat \"" + FORMAT + "\"");
-            usage(err);
-            return 1;
-        }
-        if (args.length - i < 2) {
-            usage(err);
-            return 1;
-        }
-        String model = args[i++];
+  private static void usage(PrintStream err) {
+    err.println("Usage: LexicalizedParser -outputFormat \"" + FORMAT + "\" <model> <file>...");
+  }
 
-        // The model's content is irrelevant; it only has to be openable.
-        err.print("Loading parser from serialized file " + model + " ... ");
-        try (InputStream in = new FileInputStream(model)) {
-            err.println("done");
-        } catch (IOException e) {
-            err.println();
-            err.println(e);
-            return 1;
-        }
-
-        for (; i < args.length; i++) {
-            String file = args[i];
-            err.println("Parsing file: " + file);
-            String text;
-            try (InputStream in = new FileInputStream(file)) {
-                // Lenient decoding: malformed bytes become U+FFFD rather than failing.
-                text = new String(in.readAllBytes(), StandardCharsets.UTF_8);
-            } catch (IOException e) {
-                out.flush();
-                err.println(e);
-                return 1;
-            }
-            List<String> sentences = splitSentences(text);
-            for (String sentence : sentences) {
-                printSentence(sentence, out);
-            }
-            out.flush();
-            err.println("Parsed file: " + file + " [" + sentences.size() + " sentences].");
-        }
-        return 0;
-    }
-
-    private static void usage(PrintStream err) {
-        err.println("Usage: LexicalizedParser -outputFormat \"" + FORMAT + "\" <model> <file>...");
-    }
-
-    // A sentence ends right after '.', '!' or '?'; blank pieces are dropped.
-    static List<String> splitSentences(String text) {
-        List<String> result = new ArrayList<>();
-        StringBuilder current = new StringBuilder();
-        for (int k = 0; k < text.length(); k++) {
-            char c = text.charAt(k);
-            current.append(c);
-            if (c == '.' || c == '!' || c == '?') {
-                addIfNonBlank(result, current.toString());
-                current.setLength(0);
-            }
-        }
+  // A sentence ends right after '.', '!' or '?'; blank pieces are dropped.
+  static List<String> splitSentences(String text) {
+    List<String> result = new ArrayList<>();
+    StringBuilder current = new StringBuilder();
+    for (int k = 0; k < text.length(); k++) {
+      char c = text.charAt(k);
+      current.append(c);
+      if (c == '.' || c == '!' || c == '?') {
         addIfNonBlank(result, current.toString());
-        return result;
+        current.setLength(0);
+      }
     }
+    addIfNonBlank(result, current.toString());
+    return result;
+  }
 
-    private static void addIfNonBlank(List<String> result, String sentence) {
-        if (!sentence.isBlank()) {
-            result.add(sentence.strip());
-        }
+  private static void addIfNonBlank(List<String> result, String sentence) {
+    if (!sentence.isBlank()) {
+      result.add(sentence.strip());
     }
+  }
 
-    // Words are whitespace-separated tokens; punctuation stays attached.
-    private static void printSentence(String sentence, PrintStream out) {
-        String[] words = sentence.split("\\s+");
-        StringBuilder tree = new StringBuilder("(ROOT (S");
-        for (String w : words) {
-            tree.append(" (X ").append(bracketSafe(w)).append(')');
-        }
-        tree.append("))");
-        out.println(tree);
-        out.println();
-        for (int n = 1; n <= words.length; n++) {
-            String head = n == 1 ? "ROOT-0" : words[n - 2] + "-" + (n - 1);
-            out.println("dep(" + head + ", " + words[n - 1] + "-" + n + ")");
-        }
-        out.println();
+  // Words are whitespace-separated tokens; punctuation stays attached.
+  private static void printSentence(String sentence, PrintStream out) {
+    String[] words = sentence.split("\\s+");
+    StringBuilder tree = new StringBuilder("(ROOT (S");
+    for (String w : words) {
+      tree.append(" (X ").append(bracketSafe(w)).append(')');
     }
+    tree.append("))");
+    out.println(tree);
+    out.println();
+    for (int n = 1; n <= words.length; n++) {
+      String head = n == 1 ? "ROOT-0" : words[n - 2] + "-" + (n - 1);
+      out.println("dep(" + head + ", " + words[n - 1] + "-" + n + ")");
+    }
+    out.println();
+  }
 
-    // Keeps the tree's brackets balanced, as the real parser's -LRB-/-RRB- do.
-    private static String bracketSafe(String word) {
-        return word.replace("(", "-LRB-").replace(")", "-RRB-");
-    }
+  // Keeps the tree's brackets balanced, as the real parser's -LRB-/-RRB- do.
+  private static String bracketSafe(String word) {
+    return word.replace("(", "-LRB-").replace(")", "-RRB-");
+  }
 }
