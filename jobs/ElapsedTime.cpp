@@ -1,7 +1,6 @@
 #include "jobs/ElapsedTime.h"
 
 #include <charconv>
-#include <clocale>
 #include <cmath>
 
 namespace jobs {
@@ -27,13 +26,6 @@ std::string FormatSeconds(double seconds, std::string_view decimalSeparator) {
       text.replace(dot, 1, decimalSeparator);
   }
   return text;
-}
-
-std::string LocaleDecimalSeparator() {
-  const std::lconv* conventions = std::localeconv();
-  return conventions && conventions->decimal_point && *conventions->decimal_point
-             ? conventions->decimal_point
-             : ".";
 }
 
 }  // namespace jobs

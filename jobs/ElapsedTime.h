@@ -14,7 +14,4 @@ double ElapsedSeconds(std::uint32_t startTicks, std::uint32_t endTicks);
 // number, and the given decimal separator.
 std::string FormatSeconds(double seconds, std::string_view decimalSeparator);
 
-// The user's decimal separator.
-std::string LocaleDecimalSeparator();
-
 }  // namespace jobs

@@ -69,9 +69,10 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
                        std::to_string(static_cast<std::int32_t>(exitStatus)) + ".");
     return;
   }
-  window.ShowMessage(std::to_string(settings.SelectedCount) + " file(s), " +
-                     FormatSeconds(ElapsedSeconds(startTicks, endTicks), LocaleDecimalSeparator()) +
-                     " second(s)!");
+  window.ShowMessage(
+      std::to_string(settings.SelectedCount) + " file(s), " +
+      FormatSeconds(ElapsedSeconds(startTicks, endTicks), platform::DecimalSeparator()) +
+      " second(s)!");
   window.OpenFolder(combinedName
                         ? combinedName->substr(0, combinedName->rfind(dialect.PathSeparator) + 1)
                         : list.CurrentFolder());

@@ -24,6 +24,8 @@ using TRunner = std::function<std::uint32_t(const std::string& commandLine, int 
 // the time and opens the results' folder. The window is always unlocked and the script always
 // removed, whatever happens; errors are thrown after that.
 void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowOps& window,
-              const TRunner& runner = platform::RunAndWait);
+              const TRunner& runner =
+                  static_cast<std::uint32_t (*)(const std::string&, int, platform::TConsole&)>(
+                      platform::RunAndWait));
 
 }  // namespace jobs

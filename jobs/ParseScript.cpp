@@ -66,7 +66,7 @@ std::string ScriptCommandLine(const TScriptDialect& dialect, const std::string& 
 }
 
 std::string OutputPathOf(std::string_view textPath, char separator) {
-  const auto nameStart = textPath.rfind(separator);
+  const auto nameStart = platform::LastSeparator(textPath, separator);
   const auto dot = textPath.rfind('.');
   const bool dotInName =
       dot != std::string_view::npos && (nameStart == std::string_view::npos || dot > nameStart);
@@ -147,9 +147,10 @@ void WriteScript(const std::string& path, std::string_view script) {
   const auto fail = [&](int error) {
     return std::runtime_error("Cannot create file \"" + path + "\". " + std::strerror(error));
   };
+  const std::string bytes = platform::ScriptBytes(script);
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
   if (!file) throw fail(errno);
-  if (std::fwrite(script.data(), 1, script.size(), file.get()) != script.size()) throw fail(errno);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) throw fail(errno);
   if (std::fclose(file.release()) != 0) throw fail(errno);
 }
 

@@ -112,7 +112,7 @@ std::string StatusLine(int selected, int total) {
 }
 
 std::string FolderOf(std::string_view path, char separator) {
-  const auto last = path.rfind(separator);
+  const auto last = platform::LastSeparator(path, separator);
   if (last == std::string_view::npos) return {};
   const std::string_view folder = path.substr(0, last);
   const bool posixRoot = separator == '/' && folder.empty();

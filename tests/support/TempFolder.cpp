@@ -1,17 +1,25 @@
 #include "TempFolder.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
 
+// A name nobody else holds, made without mkdtemp, which Windows lacks.
 TTempFolder::TTempFolder() {
-  std::string pattern = (fs::temp_directory_path() / "quillmark-test-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-  path_ = pattern;
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path path =
+        fs::temp_directory_path() / ("quillmark-test-" + std::to_string(random()));
+    if (fs::create_directory(path)) {
+      path_ = path.string();
+      return;
+    }
+  }
+  throw std::runtime_error("cannot create a temporary folder");
 }
 
 TTempFolder::~TTempFolder() {

@@ -1,0 +1,67 @@
+# Every program of the Windows build lands in one folder together with the DLLs and Qt plugins it
+# loads, so that it runs there, under Wine or on Windows, as it will from the unpacked zip.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+
+get_target_property(_qt_core_dll Qt6::Core IMPORTED_LOCATION_RELEASE)
+if(NOT _qt_core_dll)
+  get_target_property(_qt_core_dll Qt6::Core IMPORTED_LOCATION)
+endif()
+get_filename_component(_qt_bin ${_qt_core_dll} DIRECTORY)
+get_filename_component(_qt_plugins ${_qt_bin}/../plugins ABSOLUTE)
+
+set(_runtime_dlls)
+foreach(name libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${name}
+                  OUTPUT_VARIABLE _dll OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT EXISTS "${_dll}")
+    message(FATAL_ERROR "The compiler does not know ${name}")
+  endif()
+  list(APPEND _runtime_dlls ${_dll})
+endforeach()
+
+# What the program itself needs, beside it and in the plugin folders Qt looks for there.
+set(QUILLMARK_WINDOWS_DLLS ${_runtime_dlls} ${_qt_bin}/Qt6Core.dll ${_qt_bin}/Qt6Gui.dll
+    ${_qt_bin}/Qt6Widgets.dll)
+set(QUILLMARK_WINDOWS_PLUGINS platforms/qwindows.dll styles/qwindowsvistastyle.dll)
+
+set(_copies)
+foreach(dll ${QUILLMARK_WINDOWS_DLLS} ${_qt_bin}/Qt6Test.dll)
+  get_filename_component(name ${dll} NAME)
+  list(APPEND _copies ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name})
+  add_custom_command(OUTPUT ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name}
+                     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${dll} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/
+                     DEPENDS ${dll} VERBATIM)
+endforeach()
+# The tests draw off screen.
+foreach(plugin ${QUILLMARK_WINDOWS_PLUGINS} platforms/qoffscreen.dll)
+  get_filename_component(folder ${plugin} DIRECTORY)
+  list(APPEND _copies ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${plugin})
+  add_custom_command(OUTPUT ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${plugin}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${folder}
+                     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_qt_plugins}/${plugin}
+                             ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${folder}/
+                     DEPENDS ${_qt_plugins}/${plugin} VERBATIM)
+endforeach()
+add_custom_target(windows_runtime ALL DEPENDS ${_copies})
+
+# The zip a user unpacks anywhere: the program, its DLLs and its plugins, nothing of the tests.
+set(QUILLMARK_WINDOWS_ZIP ${PROJECT_BINARY_DIR}/quillmark-${PROJECT_VERSION}-win64.zip)
+set(_stage ${PROJECT_BINARY_DIR}/package/quillmark-${PROJECT_VERSION}-win64)
+set(_stage_commands)
+foreach(plugin ${QUILLMARK_WINDOWS_PLUGINS})
+  get_filename_component(folder ${plugin} DIRECTORY)
+  list(APPEND _stage_commands
+       COMMAND ${CMAKE_COMMAND} -E make_directory ${_stage}/${folder}
+       COMMAND ${CMAKE_COMMAND} -E copy ${_qt_plugins}/${plugin} ${_stage}/${folder}/)
+endforeach()
+add_custom_command(
+  OUTPUT ${QUILLMARK_WINDOWS_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${PROJECT_BINARY_DIR}/package
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${_stage}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:quillmark> ${QUILLMARK_WINDOWS_DLLS} ${_stage}/
+  ${_stage_commands}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${PROJECT_BINARY_DIR}/package
+          ${CMAKE_COMMAND} -E tar cf ${QUILLMARK_WINDOWS_ZIP} --format=zip quillmark-${PROJECT_VERSION}-win64
+  DEPENDS quillmark ${QUILLMARK_WINDOWS_DLLS}
+  VERBATIM)
+add_custom_target(windows_package ALL DEPENDS ${QUILLMARK_WINDOWS_ZIP})

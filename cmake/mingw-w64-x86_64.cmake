@@ -1,0 +1,22 @@
+# 64-bit Windows with Debian's mingw-w64, posix thread model (Qt 6 needs std::thread). The folders
+# of the unpacked Qt and PCRE2 archives (and of GoogleTest, for the tests) come in WINDOWS_PREFIXES.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES WINDOWS_PREFIXES)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 ${WINDOWS_PREFIXES})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# pkg-config must see the Windows libraries' files only, never the host's.
+set(_pkg_config_dirs "")
+foreach(prefix IN LISTS WINDOWS_PREFIXES)
+  list(APPEND _pkg_config_dirs "${prefix}/lib/pkgconfig")
+endforeach()
+string(REPLACE ";" ":" _pkg_config_dirs "${_pkg_config_dirs}")
+set(ENV{PKG_CONFIG_LIBDIR} "${_pkg_config_dirs}")
+set(ENV{PKG_CONFIG_PATH} "")
+set(CMAKE_CROSSCOMPILING_EMULATOR wine)

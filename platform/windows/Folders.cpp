@@ -1,0 +1,35 @@
+#include <windows.h>
+
+#include <stdexcept>
+
+#include "platform/platform.h"
+#include "platform/windows/SystemError.h"
+
+namespace platform {
+
+// %TEMP% is the user's own folder, and a folder made in it inherits its access rules.
+std::string MakePrivateFolder() {
+  char temp[MAX_PATH + 1];
+  const DWORD length = ::GetTempPathA(sizeof temp, temp);
+  if (length == 0 || length > sizeof temp)
+    throw std::runtime_error("Cannot find the temporary folder. " +
+                             SystemMessage(::GetLastError()));
+  for (unsigned attempt = 0;; ++attempt) {
+    const std::string folder = std::string(temp, length) + "quillmark-" +
+                               std::to_string(::GetCurrentProcessId()) + "-" +
+                               std::to_string(::GetTickCount() + attempt);
+    if (::CreateDirectoryA(folder.c_str(), nullptr)) return folder + "\\";
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_ALREADY_EXISTS || attempt == 100)
+      throw std::runtime_error("Cannot create folder \"" + folder + "\". " + SystemMessage(error));
+  }
+}
+
+void RemoveFolder(const std::string& folder) {
+  std::string path = folder;
+  if (!path.empty() && path.back() != '\\') path += '\\';
+  for (const std::string& name : FindEntries(path + "*")) ::DeleteFileA((path + name).c_str());
+  ::RemoveDirectoryA(path.c_str());
+}
+
+}  // namespace platform

@@ -1,0 +1,109 @@
+#include <windows.h>
+
+#include <QCoreApplication>
+#include <stdexcept>
+
+#include "platform/platform.h"
+#include "platform/windows/SystemError.h"
+
+namespace platform {
+namespace {
+
+// The status of a process whose console the user closed.
+constexpr DWORD kConsoleClosed = 0xC000013A;
+
+// The workers of one run. A job holds each worker with everything it starts, so that ending
+// the job also ends the parser that a script has started.
+class TWorkers {
+ public:
+  TWorkers() : job_(::CreateJobObjectA(nullptr, nullptr)) {}
+  ~TWorkers() {
+    for (const HANDLE process : processes_)
+      if (process) ::CloseHandle(process);
+    if (job_) ::CloseHandle(job_);
+  }
+  TWorkers(const TWorkers&) = delete;
+  TWorkers& operator=(const TWorkers&) = delete;
+
+  void Start(const std::string& commandLine, int showCommand) {
+    const std::string interpreter = Interpreter();
+    // With /s cmd takes everything between the outer quotes as the command, unchanged.
+    std::string line = "cmd /s /c \"" + commandLine + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(showCommand);
+    PROCESS_INFORMATION process{};
+    // Suspended until it is in the job, so nothing it starts can escape the job.
+    if (!::CreateProcessA(interpreter.c_str(), line.data(), nullptr, nullptr, FALSE,
+                          CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED, nullptr,
+                          nullptr, &startup, &process)) {
+      const DWORD error = ::GetLastError();
+      EndAll();
+      throw std::runtime_error("Cannot run \"" + commandLine + "\". " + SystemMessage(error));
+    }
+    if (job_) ::AssignProcessToJobObject(job_, process.hProcess);
+    ::ResumeThread(process.hThread);
+    ::CloseHandle(process.hThread);
+    processes_.push_back(process.hProcess);
+    statuses_.push_back(0);
+  }
+
+  // Waits for every worker, handling window events as they come and at least every 100 ms.
+  TRunOutcome Wait() {
+    TRunOutcome outcome;
+    std::vector<std::size_t> running;
+    for (std::size_t i = 0; i < processes_.size(); ++i) running.push_back(i);
+    while (!running.empty()) {
+      std::vector<HANDLE> handles;
+      for (const std::size_t i : running) handles.push_back(processes_[i]);
+      const DWORD woken = ::MsgWaitForMultipleObjects(static_cast<DWORD>(handles.size()),
+                                                      handles.data(), FALSE, 100, QS_ALLINPUT);
+      QCoreApplication::processEvents();
+      if (woken >= WAIT_OBJECT_0 + handles.size()) continue;  // a message or the time-out
+      const std::size_t ended = running[woken - WAIT_OBJECT_0];
+      DWORD status = 0;
+      ::GetExitCodeProcess(processes_[ended], &status);
+      statuses_[ended] = status;
+      running.erase(running.begin() + static_cast<std::ptrdiff_t>(woken - WAIT_OBJECT_0));
+      if (status == kConsoleClosed && !outcome.Stopped) {
+        outcome.Stopped = true;
+        EndAll();
+      }
+    }
+    for (const DWORD status : statuses_) {
+      if (status != 0) {
+        outcome.ExitStatus = status;
+        break;
+      }
+    }
+    return outcome;
+  }
+
+ private:
+  static std::string Interpreter() {
+    char folder[MAX_PATH];
+    const UINT length = ::GetSystemDirectoryA(folder, sizeof folder);
+    return std::string(folder, length) + "\\cmd.exe";
+  }
+
+  void EndAll() {
+    if (job_) ::TerminateJobObject(job_, kConsoleClosed);
+    for (const HANDLE process : processes_) ::TerminateProcess(process, kConsoleClosed);
+  }
+
+  HANDLE job_;
+  std::vector<HANDLE> processes_;
+  std::vector<DWORD> statuses_;
+};
+
+}  // namespace
+
+TRunOutcome RunAndWait(const std::vector<std::string>& commandLines, int showCommand, TConsole&) {
+  QCoreApplication::processEvents();
+  TWorkers workers;
+  for (const std::string& commandLine : commandLines) workers.Start(commandLine, showCommand);
+  return workers.Wait();
+}
+
+}  // namespace platform

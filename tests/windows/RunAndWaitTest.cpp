@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <stdexcept>
+
+#include "RecordingConsole.h"
+#include "WindowsFiles.h"
+#include "platform/platform.h"
+
+namespace {
+
+const std::string kWaiter = "\"" + FromHost(QUILLMARK_WAITER) + "\"";
+
+platform::TRunOutcome RunAll(const std::vector<std::string>& commandLines) {
+  TRecordingConsole console;
+  return platform::RunAndWait(commandLines, SW_HIDE, console);
+}
+
+TEST(RunAndWait, ReadsTheExitStatusOfCmd) {
+  const std::pair<const char*, std::uint32_t> cases[] = {{"exit /b 0", 0},
+                                                         {"exit /b 7", 7},
+                                                         {"exit /b 255", 255},
+                                                         {"exit /b 70000", 70000},
+                                                         {"no-such-command-here", 9009},
+                                                         {"exit /b -1073741819", 0xC0000005}};
+  for (const auto& [command, status] : cases) {
+    const platform::TRunOutcome outcome = RunAll({command});
+    EXPECT_EQ(outcome.ExitStatus, status) << command;
+    EXPECT_FALSE(outcome.Stopped) << command;
+  }
+}
+
+TEST(RunAndWait, GivesTheFirstFailureInTheOrderGivenAfterAllHaveEnded) {
+  TWindowsFolder temp;
+  const std::string marker = temp.Path() + "\\slow-one-ended";
+  const platform::TRunOutcome outcome =
+      RunAll({"exit /b 0", kWaiter + " 1500 \"" + marker + "\" && exit /b 3", "exit /b 5"});
+  EXPECT_EQ(outcome.ExitStatus, 3u);
+  EXPECT_FALSE(outcome.Stopped);
+  EXPECT_TRUE(Exists(marker));
+}
+
+// A worker whose console the user closed ends with STATUS_CONTROL_C_EXIT.
+TEST(RunAndWait, AClosedConsoleStopsEveryWorker) {
+  TWindowsFolder temp;
+  const std::string marker = temp.Path() + "\\survivor";
+  const platform::TRunOutcome outcome =
+      RunAll({kWaiter + " 3000 \"" + marker + "\"", kWaiter + " 300 && exit /b -1073741510"});
+  EXPECT_TRUE(outcome.Stopped);
+  EXPECT_NE(outcome.ExitStatus, 0u);
+  ::Sleep(4000);  // long enough for a worker that escaped to leave its mark
+  EXPECT_FALSE(Exists(marker)) << "a worker or the program it started outlived the stop";
+}
+
+TEST(RunAndWait, KeepsHandlingEventsWhileItWaits) {
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(10);
+  RunAll({kWaiter + " 700"});
+  EXPECT_GT(ticks, 5);
+}
+
+TEST(RunAndWait, AStartThatFailsThrowsTheSystemsReason) {
+  TWindowsFolder temp;
+  const std::string marker = temp.Path() + "\\started";
+  const std::string tooLong = "rem " + std::string(40000, 'x');
+  try {
+    RunAll({kWaiter + " 2000 \"" + marker + "\"", tooLong});
+    FAIL() << "a command line over 32,767 characters started";
+  } catch (const std::runtime_error& error) {
+    const std::string message = error.what();
+    EXPECT_EQ(message.rfind("Cannot run \"rem xxx", 0), 0u) << message.substr(0, 40);
+    EXPECT_GT(message.size(), tooLong.size() + 16);
+  }
+  ::Sleep(3000);
+  EXPECT_FALSE(Exists(marker)) << "the worker started before the failure kept running";
+}
+
+}  // namespace

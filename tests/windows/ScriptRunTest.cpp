@@ -1,0 +1,237 @@
+// The batch script as the parse script builder writes it, run by the real cmd.exe through
+// RunAndWait, with a java.exe stand-in that records what it was given.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "RecordingConsole.h"
+#include "WindowsFiles.h"
+#include "jobs/ParseScript.h"
+#include "platform/platform.h"
+
+namespace {
+
+struct TCall {
+  std::string folder;
+  std::vector<std::string> arguments;
+};
+
+std::vector<TCall> ReadCalls(const std::string& record) {
+  std::vector<TCall> calls;
+  const std::string content = ReadWindowsFile(record);
+  std::size_t start = 0;
+  while (start < content.size()) {
+    const std::size_t end = content.find('\n', start);
+    const std::string line = content.substr(start, end - start);
+    start = end == std::string::npos ? content.size() : end + 1;
+    if (line.rfind("folder ", 0) == 0) calls.push_back({line.substr(7), {}});
+    if (line.rfind("arg ", 0) == 0 && !calls.empty())
+      calls.back().arguments.push_back(line.substr(4));
+  }
+  return calls;
+}
+
+// The texts a parser command was given: everything after the model.
+std::vector<std::string> TextsOf(const TCall& call) {
+  return std::vector<std::string>(
+      call.arguments.begin() + std::min<std::size_t>(7, call.arguments.size()),
+      call.arguments.end());
+}
+
+class ScriptRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program = temp.MakeFolder("program") + "\\";
+    temp.Write("program\\stanford-parser.jar", "archive");
+    model = temp.Write("models\\english %model%.ser.gz", "model");
+    record = temp.Path() + "\\calls.txt";
+    ::SetEnvironmentVariableA("QUILLMARK_JAVA_RECORD", record.c_str());
+    char path[32767];
+    const DWORD length = ::GetEnvironmentVariableA("PATH", path, sizeof path);
+    oldPath.assign(path, length);
+    ::SetEnvironmentVariableA("PATH", (FromHost(QUILLMARK_JAVA_FOLDER) + ";" + oldPath).c_str());
+  }
+  void TearDown() override {
+    ::SetEnvironmentVariableA("PATH", oldPath.c_str());
+    ::SetEnvironmentVariableA("QUILLMARK_JAVA_RECORD", nullptr);
+  }
+
+  // Writes the script into a private folder, runs it as a run does and removes it again.
+  platform::TRunOutcome RunScript(jobs::TParseScript&& script) {
+    const std::string folder = platform::MakePrivateFolder();
+    const std::string path = folder + std::string(jobs::kBatchDialect.ScriptName);
+    jobs::WriteScript(path, std::move(script).Finish());
+    TRecordingConsole console;
+    const platform::TRunOutcome outcome = platform::RunAndWait(
+        std::vector<std::string>{jobs::ScriptCommandLine(jobs::kBatchDialect, path)}, SW_HIDE,
+        console);
+    platform::RemoveFolder(folder);
+    EXPECT_FALSE(Exists(path));
+    return outcome;
+  }
+
+  jobs::TParseScript Script(bool oneFile) {
+    return jobs::TParseScript(jobs::kBatchDialect, model, oneFile, program);
+  }
+
+  TWindowsFolder temp;
+  std::string program, model, record, oldPath;
+};
+
+// Names that cmd would otherwise expand, split or take for its own syntax.
+std::vector<std::string> TrickyNames() {
+  std::vector<std::string> names = {"100%PATH%.txt",
+                                    "pct%%two.txt",
+                                    "caret^.txt",
+                                    "amp & more.txt",
+                                    "bang!.txt",
+                                    "paren (x).txt",
+                                    "close).txt",
+                                    "with  two spaces.txt",
+                                    "all %1 ^&!( %CD% )^^.txt",
+                                    "%~dp0.txt",
+                                    "UPPER.TXT"};
+  // é, when the ANSI code page has it and the console's code page can show it
+  char oem[4] = {};
+  BOOL lost = FALSE;
+  wchar_t wide = 0;
+  if (::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, "\xE9", 1, &wide, 1) == 1 &&
+      wide == L'\u00E9' &&
+      ::WideCharToMultiByte(CP_OEMCP, 0, &wide, 1, oem, sizeof oem, nullptr, &lost) == 1 && !lost)
+    names.push_back("caf\xE9 na\xEFve.txt");
+  return names;
+}
+
+TEST_F(ScriptRunTest, PerFileRunGivesEveryNameToJavaExactly) {
+  const std::vector<std::string> names = TrickyNames();
+  ASSERT_EQ(names.size(), 12u) << "no non-ASCII letter in code pages " << ::GetACP() << "/"
+                               << ::GetOEMCP();
+  const std::string folder = temp.MakeFolder("texts %TEMP% & (1)");
+  jobs::TParseScript script = Script(false);
+  std::vector<std::string> texts;
+  for (const std::string& name : names) {
+    texts.push_back(temp.Write("texts %TEMP% & (1)\\" + name, "words of " + name));
+    script.AddText(texts.back());
+  }
+
+  const platform::TRunOutcome outcome = RunScript(std::move(script));
+
+  EXPECT_EQ(outcome.ExitStatus, 0u);
+  const std::vector<TCall> calls = ReadCalls(record);
+  ASSERT_EQ(calls.size(), texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(calls[i].folder + "\\", program);
+    EXPECT_EQ(calls[i].arguments, (std::vector<std::string>{
+                                      "-mx1000m", "-cp", "stanford-parser.jar;",
+                                      "edu.stanford.nlp.parser.lexparser.LexicalizedParser",
+                                      "-outputFormat", "penn,typedDependencies", model, texts[i]}));
+    const std::string result = jobs::OutputPathOf(texts[i], '\\');
+    EXPECT_EQ(ReadWindowsFile(result), "(ROOT words of " + names[i] + ")\r\n") << result;
+  }
+}
+
+TEST_F(ScriptRunTest, OneFileRunGathersTheTextsLastToFirst) {
+  const std::vector<std::string> names = TrickyNames();
+  jobs::TParseScript script = Script(true);
+  std::vector<std::string> texts;
+  for (const std::string& name : names) {
+    texts.push_back(temp.Write("texts\\" + name, name));
+    script.AddText(texts.back());
+  }
+  const std::string combined = temp.Path() + "\\all %PATH% & more";
+  script.AddCombinedCommand(combined);
+
+  EXPECT_EQ(RunScript(std::move(script)).ExitStatus, 0u);
+
+  const std::vector<TCall> calls = ReadCalls(record);
+  ASSERT_EQ(calls.size(), 1u);
+  std::vector<std::string> reversed(texts.rbegin(), texts.rend());
+  EXPECT_EQ(TextsOf(calls[0]), reversed);
+  std::string expected;
+  for (auto name = names.rbegin(); name != names.rend(); ++name)
+    expected += "(ROOT " + *name + ")\r\n";
+  EXPECT_EQ(ReadWindowsFile(combined + ".tag"), expected);
+}
+
+// cmd takes at most 8,191 characters a line; longer ones it cuts and runs the rest as commands.
+TEST_F(ScriptRunTest, ASplitOneFileCommandStillGathersEveryTextLastToFirst) {
+  jobs::TParseScript script = Script(true);
+  std::vector<std::string> texts;
+  std::string expected;
+  for (int i = 0; i < 150; ++i) {
+    const std::string name = "a rather long name for text number " + std::to_string(i) + ".txt";
+    texts.push_back(temp.Write("texts\\" + name, std::to_string(i)));
+    script.AddText(texts.back());
+    expected.insert(0, "(ROOT " + std::to_string(i) + ")\r\n");
+  }
+  const std::string combined = temp.Path() + "\\all";
+  script.AddCombinedCommand(combined);
+
+  EXPECT_EQ(RunScript(std::move(script)).ExitStatus, 0u);
+
+  const std::vector<TCall> calls = ReadCalls(record);
+  ASSERT_GT(calls.size(), 1u);
+  std::vector<std::string> given;
+  for (const TCall& call : calls) {
+    const std::vector<std::string> some = TextsOf(call);
+    given.insert(given.end(), some.begin(), some.end());
+  }
+  EXPECT_EQ(given, std::vector<std::string>(texts.rbegin(), texts.rend()));
+  EXPECT_EQ(ReadWindowsFile(combined + ".tag"), expected);
+}
+
+// Wine's drive Q: is the folder given, mapped by the test run before this test.
+TEST_F(ScriptRunTest, ChangesDriveAndFolderToTheProgram) {
+  const std::string drive = FromHost(QUILLMARK_DRIVE_Q_FOLDER);
+  ASSERT_TRUE(Exists("Q:\\")) << "drive Q: is not mapped to " << drive;
+  ::CreateDirectoryA((drive + "\\program").c_str(), nullptr);
+  WriteWindowsFile(drive + "\\program\\stanford-parser.jar", "archive");
+  ::SetCurrentDirectoryA(temp.Path().c_str());  // on C:
+  jobs::TParseScript script(jobs::kBatchDialect, model, false, "Q:\\program\\");
+  script.AddText(temp.Write("text.txt", "x"));
+
+  EXPECT_EQ(RunScript(std::move(script)).ExitStatus, 0u);
+
+  const std::vector<TCall> calls = ReadCalls(record);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].folder, "Q:\\program");
+}
+
+TEST_F(ScriptRunTest, AMissingProgramFolderStopsTheScript) {
+  jobs::TParseScript script(jobs::kBatchDialect, model, false, temp.Path() + "\\gone\\");
+  script.AddText(temp.Write("text.txt", "x"));
+  EXPECT_NE(RunScript(std::move(script)).ExitStatus, 0u);
+  EXPECT_TRUE(ReadCalls(record).empty());
+}
+
+TEST_F(ScriptRunTest, AFailureInTheMiddleFailsTheRunAndTheRestStillRuns) {
+  struct TCase {
+    const char* what;
+    std::string middle;
+  };
+  const TCase cases[] = {{"parser fails", "fail 3"}, {"parser crashes", "crash"}};
+  for (const TCase& c : cases) {
+    jobs::TParseScript script = Script(false);
+    const std::string last = temp.Write("texts\\last.txt", "last");
+    script.AddText(temp.Write("texts\\first.txt", "first"));
+    script.AddText(temp.Write("texts\\middle.txt", c.middle));
+    script.AddText(last);
+    ::DeleteFileA(jobs::OutputPathOf(last, '\\').c_str());
+
+    EXPECT_NE(RunScript(std::move(script)).ExitStatus, 0u) << c.what;
+    EXPECT_EQ(ReadWindowsFile(jobs::OutputPathOf(last, '\\')), "(ROOT last)\r\n") << c.what;
+  }
+}
+
+// cmd sets no ERRORLEVEL when only the redirection fails. Wine run by root writes into
+// read-only files and folders alike, so a folder in the result's place refuses it here.
+TEST_F(ScriptRunTest, AResultThatCannotBeWrittenFailsTheRun) {
+  temp.MakeFolder("texts\\text.par");
+  jobs::TParseScript script = Script(false);
+  script.AddText(temp.Write("texts\\text.txt", "x"));
+  script.AddText(temp.Write("texts\\good.txt", "good"));
+  EXPECT_NE(RunScript(std::move(script)).ExitStatus, 0u);
+  EXPECT_EQ(ReadWindowsFile(temp.Path() + "\\texts\\good.par"), "(ROOT good)\r\n");
+}
+
+}  // namespace

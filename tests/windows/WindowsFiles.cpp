@@ -1,0 +1,94 @@
+#include "WindowsFiles.h"
+
+#include <stdexcept>
+
+namespace {
+
+void RemoveTree(const std::string& path) {
+  WIN32_FIND_DATAA entry;
+  const HANDLE search = ::FindFirstFileA((path + "\\*").c_str(), &entry);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = entry.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string child = path + "\\" + name;
+      ::SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        RemoveTree(child);
+      else
+        ::DeleteFileA(child.c_str());
+    } while (::FindNextFileA(search, &entry));
+    ::FindClose(search);
+  }
+  ::RemoveDirectoryA(path.c_str());
+}
+
+}  // namespace
+
+TWindowsFolder::TWindowsFolder() {
+  char temp[MAX_PATH + 1];
+  const DWORD length = ::GetTempPathA(sizeof temp, temp);
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    path_ = std::string(temp, length) + "quillmark-test-" + std::to_string(::GetTickCount()) + "-" +
+            std::to_string(attempt);
+    if (::CreateDirectoryA(path_.c_str(), nullptr)) return;
+  }
+  throw std::runtime_error("cannot create a temporary folder");
+}
+
+TWindowsFolder::~TWindowsFolder() { RemoveTree(path_); }
+
+std::string TWindowsFolder::MakeFolder(const std::string& relativePath) const {
+  std::string path = path_;
+  std::size_t start = 0;
+  while (start <= relativePath.size()) {
+    const std::size_t end = relativePath.find('\\', start);
+    path = path_ + "\\" + relativePath.substr(0, end);
+    ::CreateDirectoryA(path.c_str(), nullptr);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return path;
+}
+
+std::string TWindowsFolder::Write(const std::string& relativePath,
+                                  const std::string& content) const {
+  const std::size_t slash = relativePath.rfind('\\');
+  if (slash != std::string::npos) MakeFolder(relativePath.substr(0, slash));
+  const std::string path = path_ + "\\" + relativePath;
+  WriteWindowsFile(path, content);
+  return path;
+}
+
+void WriteWindowsFile(const std::string& path, const std::string& content) {
+  const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + path);
+  DWORD written = 0;
+  ::WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+  ::CloseHandle(file);
+}
+
+std::string ReadWindowsFile(const std::string& path) {
+  const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  std::string content;
+  char buffer[4096];
+  DWORD read = 0;
+  while (::ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
+    content.append(buffer, read);
+  ::CloseHandle(file);
+  return content;
+}
+
+bool Exists(const std::string& path) {
+  return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string FromHost(std::string path) {
+  if (path.empty() || path.front() != '/') return path;
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return "Z:" + path;
+}

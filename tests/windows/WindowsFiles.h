@@ -1,0 +1,29 @@
+// Files and folders made with the ANSI calls, so that names are the exact bytes the program sees.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// A fresh folder under %TEMP%, removed with everything below it.
+class TWindowsFolder {
+ public:
+  TWindowsFolder();
+  ~TWindowsFolder();
+  TWindowsFolder(const TWindowsFolder&) = delete;
+  TWindowsFolder& operator=(const TWindowsFolder&) = delete;
+
+  // Without a trailing backslash.
+  const std::string& Path() const { return path_; }
+  std::string Write(const std::string& relativePath, const std::string& content = "") const;
+  std::string MakeFolder(const std::string& relativePath) const;
+
+ private:
+  std::string path_;
+};
+
+void WriteWindowsFile(const std::string& path, const std::string& content);
+std::string ReadWindowsFile(const std::string& path);
+bool Exists(const std::string& path);
+// A Unix path as Wine's drive Z: shows it; a Windows path as it is.
+std::string FromHost(std::string path);
