@@ -91,22 +91,17 @@ std::vector<std::string> TrickyNames() {
                                     "all %1 ^&!( %CD% )^^.txt",
                                     "%~dp0.txt",
                                     "UPPER.TXT"};
-  // é, when the ANSI code page has it and the console's code page can show it
-  char oem[4] = {};
-  BOOL lost = FALSE;
-  wchar_t wide = 0;
-  if (::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, "\xE9", 1, &wide, 1) == 1 &&
-      wide == L'\u00E9' &&
-      ::WideCharToMultiByte(CP_OEMCP, 0, &wide, 1, oem, sizeof oem, nullptr, &lost) == 1 && !lost)
-    names.push_back("caf\xE9 na\xEFve.txt");
+  // Letters beyond ASCII: é and ï in the Western code page; in the Japanese one 表 and ソ, whose
+  // second bytes are backslashes.
+  if (::GetACP() == 1252) names.push_back("caf\xE9 na\xEFve.txt");
+  if (::GetACP() == 932) names.push_back("\x95\x5C \x83\x5C.txt");
   return names;
 }
 
 TEST_F(ScriptRunTest, PerFileRunGivesEveryNameToJavaExactly) {
   const std::vector<std::string> names = TrickyNames();
-  ASSERT_EQ(names.size(), 12u) << "no non-ASCII letter in code pages " << ::GetACP() << "/"
-                               << ::GetOEMCP();
-  const std::string folder = temp.MakeFolder("texts %TEMP% & (1)");
+  ASSERT_EQ(names.size(), 12u) << "no letters beyond ASCII for code page " << ::GetACP();
+  temp.MakeFolder("texts %TEMP% & (1)");
   jobs::TParseScript script = Script(false);
   std::vector<std::string> texts;
   for (const std::string& name : names) {

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/platform.h"
+
 namespace {
 
 void RemoveTree(const std::string& path) {
@@ -38,22 +40,18 @@ TWindowsFolder::TWindowsFolder() {
 
 TWindowsFolder::~TWindowsFolder() { RemoveTree(path_); }
 
+// Separators found as the program finds them, so a double-byte name is never split.
 std::string TWindowsFolder::MakeFolder(const std::string& relativePath) const {
-  std::string path = path_;
-  std::size_t start = 0;
-  while (start <= relativePath.size()) {
-    const std::size_t end = relativePath.find('\\', start);
-    path = path_ + "\\" + relativePath.substr(0, end);
-    ::CreateDirectoryA(path.c_str(), nullptr);
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
+  const std::size_t parent = platform::LastSeparator(relativePath, '\\');
+  if (parent != std::string::npos) MakeFolder(relativePath.substr(0, parent));
+  const std::string path = path_ + "\\" + relativePath;
+  ::CreateDirectoryA(path.c_str(), nullptr);
   return path;
 }
 
 std::string TWindowsFolder::Write(const std::string& relativePath,
                                   const std::string& content) const {
-  const std::size_t slash = relativePath.rfind('\\');
+  const std::size_t slash = platform::LastSeparator(relativePath, '\\');
   if (slash != std::string::npos) MakeFolder(relativePath.substr(0, slash));
   const std::string path = path_ + "\\" + relativePath;
   WriteWindowsFile(path, content);
