@@ -7,6 +7,7 @@
 #include "RecordingConsole.h"
 #include "WindowsFiles.h"
 #include "jobs/ParseScript.h"
+#include "jobs/ParserInterface.h"
 #include "platform/platform.h"
 
 namespace {
@@ -227,6 +228,21 @@ TEST_F(ScriptRunTest, AResultThatCannotBeWrittenFailsTheRun) {
   script.AddText(temp.Write("texts\\good.txt", "good"));
   EXPECT_NE(RunScript(std::move(script)).ExitStatus, 0u);
   EXPECT_EQ(ReadWindowsFile(temp.Path() + "\\texts\\good.par"), "(ROOT good)\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptRunTest, TheParsersWindowStartsHiddenFromTheProgramFolder) {
+  ::SetCurrentDirectoryA(temp.Path().c_str());
+  platform::StartHidden(jobs::GuiCommand(';'), program);
+  for (int i = 0; i < 200 && ReadCalls(record).empty(); ++i) ::Sleep(50);
+  const std::vector<TCall> calls = ReadCalls(record);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].folder + "\\", program);
+  EXPECT_EQ(calls[0].arguments, (std::vector<std::string>{"-mx1000m", "-cp", "stanford-parser.jar;",
+                                                          "edu.stanford.nlp.parser.ui.Parser"}));
 }
 
 }  // namespace

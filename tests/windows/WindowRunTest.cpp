@@ -1,0 +1,72 @@
+// Whole runs from the real window, with the script in the real cmd.exe and a java.exe stand-in.
+#include <gtest/gtest.h>
+
+#include "FormDriver.h"
+#include "WindowsFiles.h"
+#include "platform/platform.h"
+
+namespace {
+
+class WindowRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program = temp.MakeFolder("program") + "\\";
+    temp.Write("program\\stanford-parser.jar", "archive");
+    model = temp.Write("models\\english.ser.gz", "model");
+    texts = temp.MakeFolder("texts 100% & more");
+    char path[32767];
+    oldPath.assign(path, ::GetEnvironmentVariableA("PATH", path, sizeof path));
+    ::SetEnvironmentVariableA("PATH", (FromHost(QUILLMARK_JAVA_FOLDER) + ";" + oldPath).c_str());
+  }
+  void TearDown() override { ::SetEnvironmentVariableA("PATH", oldPath.c_str()); }
+
+  void Run(const std::vector<std::pair<std::string, std::string>>& namesAndContents) {
+    for (const auto& [name, content] : namesAndContents)
+      temp.Write("texts 100% & more\\" + name, content);
+    driver = std::make_unique<TFormDriver>(program);
+    driver->ChooseFolder(texts);
+    driver->ChooseModel(model);
+    driver->Click("btnRun");
+  }
+
+  // In the program's folder, or in a private folder of this process under %TEMP%.
+  bool ScriptLeft() const {
+    char tempFolder[MAX_PATH + 1];
+    const std::string privateFolders =
+        std::string(tempFolder, ::GetTempPathA(sizeof tempFolder, tempFolder)) + "quillmark-" +
+        std::to_string(::GetCurrentProcessId()) + "-*";
+    return !platform::FindEntries(program + "*.bat").empty() ||
+           !platform::FindEntries(privateFolders).empty();
+  }
+
+  TWindowsFolder temp;
+  std::string program, model, texts, oldPath;
+  std::unique_ptr<TFormDriver> driver;
+};
+
+TEST_F(WindowRunTest, PerFileRunReportsTheCountAndOpensTheFolder) {
+  Run({{"first (1).txt", "one"}, {"second ^2!.txt", "two"}});
+
+  EXPECT_EQ(driver->desktop.errors, std::vector<std::string>{});
+  ASSERT_EQ(driver->desktop.prompts.messages.size(), 1u);
+  EXPECT_EQ(driver->desktop.prompts.messages[0].rfind("2 file(s), ", 0), 0u)
+      << driver->desktop.prompts.messages[0];
+  EXPECT_EQ(driver->desktop.openedFolders, std::vector<std::string>{texts});
+  EXPECT_EQ(ReadWindowsFile(texts + "\\first (1).par"), "(ROOT one)\r\n");
+  EXPECT_EQ(ReadWindowsFile(texts + "\\second ^2!.par"), "(ROOT two)\r\n");
+  EXPECT_FALSE(ScriptLeft());
+  EXPECT_TRUE(driver->Get("PageControl1")->isEnabled());
+}
+
+TEST_F(WindowRunTest, AFailedTextFailsTheRunWithoutOpeningAFolder) {
+  Run({{"good.txt", "good"}, {"bad.txt", "fail 3"}});
+
+  ASSERT_EQ(driver->desktop.prompts.messages.size(), 1u);
+  EXPECT_EQ(driver->desktop.prompts.messages[0].rfind("The parsing failed", 0), 0u)
+      << driver->desktop.prompts.messages[0];
+  EXPECT_TRUE(driver->desktop.openedFolders.empty());
+  EXPECT_FALSE(ScriptLeft());
+  EXPECT_TRUE(driver->Get("PageControl1")->isEnabled());
+}
+
+}  // namespace
