@@ -3,6 +3,7 @@
 // what() is the message to show.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,6 +35,16 @@ std::uint32_t TickCount();
 // Removes a file; the result says whether it went.
 bool RemoveFile(const std::string& path);
 
+// The user's own data folder for this program, ending with PathSeparator(); it may not exist.
+std::string UserDataFolder();
+
+// A new folder that only this user can enter, for files of one run; ends with PathSeparator().
+// Throws std::runtime_error with a readable message when it cannot be made.
+std::string MakePrivateFolder();
+
+// Removes a folder made by MakePrivateFolder and the files in it; failures are ignored.
+void RemoveFolder(const std::string& path);
+
 // Asks the desktop to open a folder in its file browser; the outcome is not reported.
 void OpenFolder(const std::string& path);
 
@@ -48,19 +59,26 @@ bool PathsAreUtf8();
 enum class TShell { Cmd, PosixShell };
 TShell NativeShell();
 
-// Where a running command's console output goes when the system gives it no console of its own.
+// Where running commands' console output goes when the system gives them no console of their own.
 class TConsole {
  public:
   virtual ~TConsole() = default;
-  // `stop` ends the command; the console calls it when the user closes it during the run.
-  virtual void Open(std::function<void()> stop) = 0;
-  virtual void Write(std::string_view output) = 0;
+  // `stop` ends every command; the console calls it when the user closes it during the run.
+  virtual void Open(std::size_t workers, std::function<void()> stop) = 0;
+  virtual void Write(std::size_t worker, std::string_view output) = 0;
   virtual void Close(bool succeeded) = 0;
 };
 
-// Starts `commandLine` in the native command interpreter's syntax and waits for it to end without
-// blocking the user interface: pending window events are handled while it runs. A `showCommand` of
-// 0 hides the console. Returns the command's exit status; a command that cannot be started throws.
-std::uint32_t RunAndWait(const std::string& commandLine, int showCommand, TConsole& console);
+struct TRunOutcome {
+  std::uint32_t ExitStatus = 0;
+  bool Stopped = false;  // the user stopped the run; every command was ended
+};
+
+// Starts every command line at once, in the native command interpreter's syntax, and waits until
+// all have ended without blocking the user interface: pending window events are handled while
+// they run. A `showCommand` of 0 hides the console. Returns the first non-zero exit status in the
+// order given, or 0. A command that cannot be started throws, after the others are ended.
+TRunOutcome RunAndWait(const std::vector<std::string>& commandLines, int showCommand,
+                       TConsole& console);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <algorithm>
 
+#include "jobs/ElapsedTime.h"
 #include "jobs/ParseRun.h"
 #include "jobs/ParseScript.h"
 #include "jobs/ParserInterface.h"
@@ -189,17 +190,30 @@ void TForm1::btnLoadParserClick() {
 }
 
 void TForm1::btnRunClick() {
-  jobs::ParseRun(list_, {programFolder_, modelPath_, ui_->ckbOneFile->isChecked(), selectedCount_},
+  jobs::ParseRun(list_,
+                 {jobs::ArchiveFolder(programFolder_), modelPath_, ui_->ckbOneFile->isChecked(),
+                  selectedCount_, ui_->spnWorkers->value()},
                  *this);
 }
 
 void TForm1::Timer1Timer() {
   QProgressBar& bar = *ui_->ProgressBar1;
-  if (bar.maximum() > 0) bar.setValue((bar.value() + 1) % bar.maximum());
+  if (!progress_) {
+    if (bar.maximum() > 0) bar.setValue((bar.value() + 1) % bar.maximum());
+    return;
+  }
+  const jobs::TProgress progress = progress_();
+  bar.setMaximum(progress.Total);
+  bar.setValue(progress.Done);
+  ui_->lblProgress->setText(QString::fromStdString(jobs::ProgressText(
+      progress.Done, progress.Total, progress.ElapsedSeconds, progress.LeftSeconds)));
+  ui_->lblProgress->setVisible(true);
 }
 
 void TForm1::lbRunGUIClick() {
-  platform::StartHidden(jobs::GuiCommand(jobs::NativeDialect().ClassPathSeparator), programFolder_);
+  // From the folder of the archive the scripts use, so that its relative class path finds it.
+  platform::StartHidden(jobs::GuiCommand(jobs::NativeDialect().ClassPathSeparator),
+                        jobs::ArchiveFolder(programFolder_));
 }
 
 void TForm1::lbRunGUIMouseEnter() {
@@ -267,8 +281,17 @@ std::optional<std::string> TForm1::AskCombinedName(const std::string& initialFol
   return desktop_.ChooseSaveName(initialFolder);
 }
 
-void TForm1::StartBusyTimer() { Timer1.start(); }
-void TForm1::StopBusyTimer() { Timer1.stop(); }
+void TForm1::StartBusyTimer(std::function<jobs::TProgress()> progress) {
+  progress_ = std::move(progress);
+  Timer1.start();
+}
+
+void TForm1::StopBusyTimer() {
+  Timer1.stop();
+  progress_ = nullptr;
+  ui_->lblProgress->setVisible(false);
+  ui_->lblProgress->clear();
+}
 void TForm1::ShowMessage(const std::string& text) { desktop_.Message(text); }
 void TForm1::OpenFolder(const std::string& path) { desktop_.OpenFolder(path); }
 

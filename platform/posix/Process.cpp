@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <memory>
 #include <stdexcept>
 
 #include "platform/platform.h"
@@ -22,42 +23,68 @@ QStringList ToArguments(const std::vector<std::string>& arguments, std::size_t f
 
 }  // namespace
 
-std::uint32_t RunAndWait(const std::string& commandLine, int showCommand, TConsole& console) {
+TRunOutcome RunAndWait(const std::vector<std::string>& commandLines, int showCommand,
+                       TConsole& console) {
   QCoreApplication::processEvents();
 
-  QProcess process;
-  process.setProgram(QStringLiteral("/bin/sh"));
-  process.setArguments({QStringLiteral("-c"), QFile::decodeName(commandLine.c_str())});
-  process.setProcessChannelMode(QProcess::MergedChannels);
-  // A group of its own, so that stopping the script also stops the parser it started.
-  process.setChildProcessModifier([] { ::setpgid(0, 0); });
-  if (showCommand == 0) process.setStandardOutputFile(QProcess::nullDevice());
-
+  std::vector<std::unique_ptr<QProcess>> processes;
+  TRunOutcome outcome;
+  const auto endAll = [&] {
+    for (const auto& process : processes) {
+      if (process->state() != QProcess::NotRunning)
+        ::kill(static_cast<pid_t>(-process->processId()), SIGKILL);
+    }
+  };
   QEventLoop loop;
-  QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, [&] {
-    const QByteArray output = process.readAllStandardOutput();
-    console.Write(std::string_view(output.constData(), static_cast<std::size_t>(output.size())));
-  });
-  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-
-  process.start();
-  if (!process.waitForStarted(-1)) {
-    throw std::runtime_error("Cannot run \"" + commandLine + "\". " +
-                             process.errorString().toStdString());
+  std::size_t running = 0;
+  for (std::size_t worker = 0; worker < commandLines.size(); ++worker) {
+    auto& process = *processes.emplace_back(std::make_unique<QProcess>());
+    process.setProgram(QStringLiteral("/bin/sh"));
+    process.setArguments({QStringLiteral("-c"), QFile::decodeName(commandLines[worker].c_str())});
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    // A group of its own, so that stopping the script also stops the parser it started.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    if (showCommand == 0) process.setStandardOutputFile(QProcess::nullDevice());
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, [&, worker] {
+      const QByteArray output = processes[worker]->readAllStandardOutput();
+      console.Write(worker,
+                    std::string_view(output.constData(), static_cast<std::size_t>(output.size())));
+    });
+    QObject::connect(&process, &QProcess::finished, &loop, [&] {
+      if (--running == 0) loop.quit();
+    });
+    process.start();
+    if (!process.waitForStarted(-1)) {
+      endAll();
+      throw std::runtime_error("Cannot run \"" + commandLines[worker] + "\". " +
+                               process.errorString().toStdString());
+    }
+    ++running;
   }
-  const qint64 group = process.processId();
-  if (showCommand != 0) console.Open([group] { ::kill(static_cast<pid_t>(-group), SIGKILL); });
-  if (process.state() != QProcess::NotRunning) loop.exec();
+  if (showCommand != 0) {
+    console.Open(commandLines.size(), [&] {
+      outcome.Stopped = true;
+      endAll();
+    });
+  }
+  // Only the end of every command ends the wait; a quit of the application does not.
+  while (running > 0) loop.exec();
 
-  const QByteArray rest = process.readAllStandardOutput();
-  if (!rest.isEmpty())
-    console.Write(std::string_view(rest.constData(), static_cast<std::size_t>(rest.size())));
-  // Like a shell: a command ended by a signal reports 128 plus the signal's number.
-  const std::uint32_t status = process.exitStatus() == QProcess::NormalExit
-                                   ? static_cast<std::uint32_t>(process.exitCode())
-                                   : 128u + static_cast<std::uint32_t>(process.exitCode());
-  if (showCommand != 0) console.Close(status == 0);
-  return status;
+  for (std::size_t worker = 0; worker < processes.size(); ++worker) {
+    QProcess& process = *processes[worker];
+    const QByteArray rest = process.readAllStandardOutput();
+    if (!rest.isEmpty())
+      console.Write(worker,
+                    std::string_view(rest.constData(), static_cast<std::size_t>(rest.size())));
+    // Like a shell: a command ended by a signal reports 128 plus the signal's number.
+    const std::uint32_t status = process.exitStatus() == QProcess::NormalExit
+                                     ? static_cast<std::uint32_t>(process.exitCode())
+                                     : 128u + static_cast<std::uint32_t>(process.exitCode());
+    if (outcome.ExitStatus == 0) outcome.ExitStatus = status;
+  }
+  if (showCommand != 0) console.Close(outcome.ExitStatus == 0 && !outcome.Stopped);
+  return outcome;
 }
 
 void StartHidden(const std::vector<std::string>& arguments, const std::string& workingFolder) {

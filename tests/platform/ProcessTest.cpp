@@ -24,7 +24,7 @@ TEST(RunAndWait, ReturnsTheExactExitStatus) {
                                                          {"no-such-command-here", 127}};
   for (const auto& [command, status] : cases) {
     TRecordingConsole console;
-    EXPECT_EQ(platform::RunAndWait(command, 1, console), status) << command;
+    EXPECT_EQ(platform::RunAndWait({command}, 1, console).ExitStatus, status) << command;
     EXPECT_EQ(console.opened, 1);
     EXPECT_EQ(console.closed, 1);
     EXPECT_EQ(console.succeeded, status == 0);
@@ -33,13 +33,13 @@ TEST(RunAndWait, ReturnsTheExactExitStatus) {
 
 TEST(RunAndWait, ShowsOutputAndErrorsInTheConsole) {
   TRecordingConsole console;
-  platform::RunAndWait("echo out; echo err >&2; printf 'caf\\303\\251\\n'", 1, console);
+  platform::RunAndWait({"echo out; echo err >&2; printf 'caf\\303\\251\\n'"}, 1, console);
   EXPECT_EQ(console.output, "out\nerr\ncaf\xC3\xA9\n");
 }
 
 TEST(RunAndWait, HiddenCommandUsesNoConsole) {
   TRecordingConsole console;
-  EXPECT_EQ(platform::RunAndWait("echo quiet; exit 4", 0, console), 4u);
+  EXPECT_EQ(platform::RunAndWait({"echo quiet; exit 4"}, 0, console).ExitStatus, 4u);
   EXPECT_EQ(console.opened, 0);
   EXPECT_EQ(console.output, "");
 }
@@ -50,7 +50,7 @@ TEST(RunAndWait, KeepsHandlingEventsWhileItWaits) {
   QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
   timer.start(10);
   TRecordingConsole console;
-  platform::RunAndWait("sleep 0.3", 1, console);
+  platform::RunAndWait({"sleep 0.3"}, 1, console);
   EXPECT_GT(ticks, 3);
 }
 
@@ -63,7 +63,7 @@ TEST(RunAndWait, StoppingFromTheConsoleEndsTheScriptAndItsChildren) {
   };
   const std::string command = "sleep 60 & echo $! > '" + pidFile + "'; echo started; wait";
 
-  const std::uint32_t status = platform::RunAndWait(command, 1, console);
+  const std::uint32_t status = platform::RunAndWait({command}, 1, console).ExitStatus;
 
   EXPECT_NE(status, 0u);
   EXPECT_FALSE(console.succeeded);

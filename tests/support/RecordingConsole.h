@@ -3,12 +3,14 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
 class TRecordingConsole : public platform::TConsole {
  public:
-  std::string output;
+  std::string output;  // every worker's, as it came
+  std::vector<std::string> workerOutput;
   int opened = 0;
   int closed = 0;
   bool succeeded = false;
@@ -16,12 +18,14 @@ class TRecordingConsole : public platform::TConsole {
   // Called after each write, so a test can act while the command runs.
   std::function<void(TRecordingConsole&)> onWrite;
 
-  void Open(std::function<void()> stopCommand) override {
+  void Open(std::size_t workers, std::function<void()> stopCommand) override {
     ++opened;
+    workerOutput.assign(workers, {});
     stop = std::move(stopCommand);
   }
-  void Write(std::string_view text) override {
+  void Write(std::size_t worker, std::string_view text) override {
     output.append(text);
+    if (worker < workerOutput.size()) workerOutput[worker].append(text);
     if (onWrite) onWrite(*this);
   }
   void Close(bool success) override {

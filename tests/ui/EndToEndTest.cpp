@@ -18,6 +18,9 @@ class EndToEndTest : public ::testing::Test {
   void SetUp() override {
     if (std::string(QUILLMARK_STANDIN_JAR).empty())
       GTEST_SKIP() << "no Java compiler: the stand-in parser was not built";
+    runtime = temp.MakeFolder("runtime");
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (temp.Path() + "/data").c_str(), 1);
     program = temp.MakeFolder("program") + "/";
     fs::copy_file(QUILLMARK_STANDIN_JAR, program + "stanford-parser.jar");
     model = temp.Write("models/english's $model.ser.gz", "model");
@@ -42,10 +45,16 @@ class EndToEndTest : public ::testing::Test {
 
   void Run() { driver->Click("btnRun"); }
 
-  bool ScriptLeft() const { return fs::exists(program + "result.sh"); }
+  void TearDown() override {
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::unsetenv("XDG_DATA_HOME");
+  }
+
+  // Each run's script lives in a folder of its own, removed with it.
+  bool ScriptLeft() const { return !fs::is_empty(runtime); }
 
   TTempFolder temp;
-  std::string program, model, first, second;
+  std::string runtime, program, model, first, second;
   std::map<std::string, std::string> words;  // text path -> its own word
   std::unique_ptr<TFormDriver> driver;
 };
@@ -112,22 +121,26 @@ TEST_F(EndToEndTest, MissingModelOrTextEndsInAFailureWithoutFolder) {
   struct TCase {
     const char* name;
     std::function<void()> spoil;
+    std::string message;
   };
+  const selection::TTextList& list = driver->form.TextList();
   const TCase cases[] = {
-      {"missing model", [&] { driver->ChooseModel(temp.Path() + "/models/none.ser.gz"); }},
+      {"missing model", [&] { driver->ChooseModel(temp.Path() + "/models/none.ser.gz"); },
+       "The parsing failed for 8 of 8 texts: " + list.Entry(0).Path + ", " + list.Entry(1).Path +
+           ", " + list.Entry(2).Path + ", ... (exit status 1)."},
       {"missing text",
        [&] {
          driver->ChooseModel(model);
-         fs::remove(second + "/b.txt");  // the last one, whose messages the console keeps
-       }},
+         fs::remove(list.Entry(3).Path);
+       },
+       "The parsing failed for 1 of 8 texts: " + list.Entry(3).Path + " (exit status 1)."},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     driver->desktop.prompts.messages.clear();
     c.spoil();
     Run();
-    EXPECT_EQ(driver->desktop.prompts.messages,
-              std::vector<std::string>{"The parsing failed with exit status 1."});
+    EXPECT_EQ(driver->desktop.prompts.messages, std::vector<std::string>{c.message});
     EXPECT_TRUE(driver->desktop.openedFolders.empty());
     EXPECT_FALSE(ScriptLeft());
     // The console stays so that the parser's complaint can be read.
