@@ -98,6 +98,15 @@ std::string ArchiveFolder(const std::string& programFolder) {
   return programFolder;
 }
 
+std::string MemoryWarning(int workers, std::uint64_t physicalMemory) {
+  constexpr std::uint64_t kMegabyte = 1024 * 1024;
+  const std::uint64_t wanted = static_cast<std::uint64_t>(workers) * kHeapMegabytes * kMegabyte;
+  if (physicalMemory == 0 || wanted <= physicalMemory) return {};
+  return std::to_string(workers) + " texts at a time may take " + std::to_string(workers) + " x " +
+         std::to_string(kHeapMegabytes) + " MB of memory; this machine has " +
+         std::to_string(physicalMemory / kMegabyte) + " MB.";
+}
+
 void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowOps& window,
               const TRunner& runner) {
   const std::uint32_t startTicks = platform::TickCount();

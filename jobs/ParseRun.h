@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ using TRunner = std::function<platform::TRunOutcome(const std::vector<std::strin
 // The folder whose stanford-parser.jar the script uses: the program's folder, else the user's
 // data folder, where an installed program keeps it; the program's folder when neither has one.
 std::string ArchiveFolder(const std::string& programFolder);
+
+// A warning when `workers` parsers at a time may want more memory than the machine has, each
+// with the heap the command lines give it; empty when they fit or the memory is not known.
+std::string MemoryWarning(int workers, std::uint64_t physicalMemory);
 
 // The whole "Parse Now!": writes the script for the checked texts into a private folder, runs it,
 // reports the count and the time and opens the results' folder, or names the texts that failed.

@@ -32,6 +32,9 @@ const std::string& FoldCase(std::string_view text, std::string& folded);
 // Milliseconds since some fixed point, wrapping at 2^32.
 std::uint32_t TickCount();
 
+// The machine's physical memory in bytes; 0 when it cannot be told.
+std::uint64_t PhysicalMemory();
+
 // Removes a file; the result says whether it went.
 bool RemoveFile(const std::string& path);
 

@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QKeyEvent>
+#include <QThread>
+#include <QToolTip>
 #include <algorithm>
 
 #include "jobs/ElapsedTime.h"
@@ -46,6 +48,8 @@ TForm1::TForm1(ui::TDesktop& desktop, std::string programFolder, QWidget* parent
   on(ui_->btnClearSel, &QPushButton::clicked, &TForm1::btnClearSelClick);
   on(ui_->btnLoadParser, &QPushButton::clicked, &TForm1::btnLoadParserClick);
   on(ui_->btnRun, &QPushButton::clicked, &TForm1::btnRunClick);
+  on(ui_->spnWorkers, &QSpinBox::valueChanged, &TForm1::spnWorkersChange);
+  ui_->spnWorkers->setMaximum(std::max(1, QThread::idealThreadCount()));
   on(&Timer1, &QTimer::timeout, &TForm1::Timer1Timer);
   on(ui_->lbRunGUI, &ui::TClickableLabel::Clicked, &TForm1::lbRunGUIClick);
   on(ui_->lbRunGUI, &ui::TClickableLabel::MouseEntered, &TForm1::lbRunGUIMouseEnter);
@@ -194,6 +198,17 @@ void TForm1::btnRunClick() {
                  {jobs::ArchiveFolder(programFolder_), modelPath_, ui_->ckbOneFile->isChecked(),
                   selectedCount_, ui_->spnWorkers->value()},
                  *this);
+}
+
+void TForm1::spnWorkersChange() {
+  const QString warning = QString::fromStdString(
+      jobs::MemoryWarning(ui_->spnWorkers->value(), platform::PhysicalMemory()));
+  ui_->spnWorkers->setToolTip(warning);
+  if (warning.isEmpty() || memoryWarned_) return;
+  // Once, beside the box, without stopping the user: the setting may still be what they want.
+  memoryWarned_ = true;
+  QToolTip::showText(ui_->spnWorkers->mapToGlobal(QPoint(0, ui_->spnWorkers->height())), warning,
+                     ui_->spnWorkers);
 }
 
 void TForm1::Timer1Timer() {

@@ -48,6 +48,7 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   void btnClearSelClick();
   void btnLoadParserClick();
   void btnRunClick();
+  void spnWorkersChange();
   void Timer1Timer();
   void lbRunGUIClick();
   void lbRunGUIMouseEnter();
@@ -92,5 +93,6 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   int selectedCount_ = 0;
   int progressPosition_ = 0;  // the walk's count, ahead of the bar between its updates
   bool running_ = false;
+  bool memoryWarned_ = false;
   bool currentRowPending_ = false;
 };

@@ -314,6 +314,15 @@ TEST(ArchiveFolder, TheProgramsFolderFirstThenTheUsersDataFolder) {
   EXPECT_EQ(jobs::ArchiveFolder(program), program);
 }
 
+TEST(MemoryWarning, OnlyWhenTheParsersHeapsExceedTheMachinesMemory) {
+  constexpr std::uint64_t kMegabyte = 1024 * 1024;
+  EXPECT_EQ(jobs::MemoryWarning(1, 8000 * kMegabyte), "");
+  EXPECT_EQ(jobs::MemoryWarning(8, 8000 * kMegabyte), "");
+  EXPECT_EQ(jobs::MemoryWarning(4, 0), "") << "memory unknown";
+  EXPECT_EQ(jobs::MemoryWarning(9, 8000 * kMegabyte),
+            "9 texts at a time may take 9 x 1000 MB of memory; this machine has 8000 MB.");
+}
+
 TEST(PrivateFolder, OnlyTheUserMayEnterItAndItGoesWithItsFiles) {
   TTempFolder temp;
   const TScopedEnvironment runtime("XDG_RUNTIME_DIR", temp.Path());
