@@ -1,6 +1,7 @@
 #include "jobs/ParseScript.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -70,12 +71,16 @@ std::string ScriptCommandLine(const TScriptDialect& dialect, const std::string& 
   return dialect.Batch ? "\"" + scriptPath + "\"" : "/bin/sh " + QuoteArgument(dialect, scriptPath);
 }
 
-std::string OutputPathOf(std::string_view textPath, char separator) {
+std::size_t ExtensionStart(std::string_view textPath, char separator) {
   const auto nameStart = textPath.rfind(separator);
   const auto dot = textPath.rfind('.');
   const bool dotInName =
       dot != std::string_view::npos && (nameStart == std::string_view::npos || dot > nameStart);
-  return std::string(dotInName ? textPath.substr(0, dot) : textPath) + ".par";
+  return dotInName ? dot : textPath.size();
+}
+
+std::string OutputPathOf(std::string_view textPath, char separator) {
+  return std::string(textPath.substr(0, ExtensionStart(textPath, separator))) + ".par";
 }
 
 TScriptFile::TScriptFile(std::string path) : path_(std::move(path)) {}
@@ -130,56 +135,60 @@ TParseScript::TParseScript(const TScriptDialect& dialect, const std::string& mod
   EndLine();
 }
 
-void TParseScript::Put(std::string_view bytes) {
-  if (commands_ == 0)
-    pending_.append(bytes);
-  else
-    sink_.Write(bytes);
+void TParseScript::Put(std::string_view bytes) { pending_.append(bytes); }
+
+void TParseScript::Flush(std::size_t atLeast) {
+  if (commands_ == 0 || pending_.size() < atLeast) return;
+  sink_.Write(pending_);
+  pending_.clear();
 }
 
 void TParseScript::EndLine() { Put(dialect_.LineEnd); }
 
 void TParseScript::AppendQuoted(std::string_view argument) {
-  std::string quoted;
-  AppendQuotedTo(quoted, dialect_, argument);
-  Put(quoted);
+  AppendQuotedTo(pending_, dialect_, argument);
 }
 
-void TParseScript::AppendFailureReport(std::string_view number) {
+void TParseScript::AppendFailureReport(std::string& out, std::string_view number) const {
   // `||` also sees a redirection that failed, which leaves ERRORLEVEL alone.
-  line_.append(" || (>>").append(quotedStatus_).append(" echo failed ").append(number);
-  line_.append("& set QUILLMARK_STATUS=1)");
+  out.append(" || (>>").append(quotedStatus_).append(" echo failed ").append(number);
+  out.append("& set QUILLMARK_STATUS=1)");
 }
 
-void TParseScript::AddCommand(std::string_view shownName, std::size_t texts) {
-  if (commands_ == 0) {
-    sink_.Write(pending_);
-    pending_ = {};
-  }
-  if (oneFile_) commandTexts_.push_back(texts);
-  const std::string number = std::to_string(++commands_);
+void TParseScript::BeginCommand(std::string_view shownName) {
   // The batch form keeps the described lines: cmd shows each command itself.
   if (dialect_.Batch) {
     if (!oneFile_) {
       Put("cls");
       EndLine();
     }
-    AppendFailureReport(number);
-    Put(line_);
+  } else {
+    Put("t ");
+    AppendQuoted(shownName);
+    EndLine();
+  }
+  Put(prefix_);
+}
+
+void TParseScript::EndCommand(std::size_t texts) {
+  if (oneFile_) commandTexts_.push_back(texts);
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, ++commands_).ptr;
+  const std::string_view number(digits, static_cast<std::size_t>(end - digits));
+  if (dialect_.Batch) {
+    AppendFailureReport(pending_, number);
     EndLine();
     Put(">>");
     Put(quotedStatus_);
     Put(" echo done ");
   } else {
-    Put("t ");
-    AppendQuoted(shownName);
-    EndLine();
-    Put(line_);
     EndLine();
     Put("s ");
   }
   Put(number);
   EndLine();
+  // Written in pieces of some size: a script for many texts runs to megabytes.
+  Flush(1 << 16);
 }
 
 void TParseScript::AddText(std::string_view path) {
@@ -187,11 +196,12 @@ void TParseScript::AddText(std::string_view path) {
     texts_.push_back(path);
     return;
   }
-  line_.assign(prefix_);
-  AppendQuotedTo(line_, dialect_, path);
-  line_ += '>';
-  AppendQuotedTo(line_, dialect_, OutputPathOf(path, dialect_.PathSeparator));
-  AddCommand(path, 1);
+  BeginCommand(path);
+  AppendQuoted(path);
+  Put(">");
+  output_.assign(path.substr(0, ExtensionStart(path, dialect_.PathSeparator))).append(".par");
+  AppendQuoted(output_);
+  EndCommand(1);
 }
 
 void TParseScript::AddCombinedCommand(const std::string& name) {
@@ -199,18 +209,18 @@ void TParseScript::AddCombinedCommand(const std::string& name) {
   const std::string target = QuoteArgument(dialect_, shown);
   // The texts go last to first; when they do not fit one line, the first command writes the
   // result and the others append to it, keeping that order.
-  std::size_t fixedLength = prefix_.size() + 2 + target.size();
-  if (dialect_.Batch) {
-    line_.clear();
-    AppendFailureReport("4294967295");
-    fixedLength += line_.size();
-  }
   std::string arguments, argument;
+  AppendFailureReport(argument, "4294967295");
+  const std::size_t fixedLength =
+      prefix_.size() + 2 + target.size() + (dialect_.Batch ? argument.size() : 0);
   std::size_t texts = 0;
   bool first = true;
   const auto flush = [&] {
-    line_.assign(prefix_).append(arguments).append(first ? ">" : ">>").append(target);
-    AddCommand(shown, texts);
+    BeginCommand(shown);
+    Put(arguments);
+    Put(first ? ">" : ">>");
+    Put(target);
+    EndCommand(texts);
     arguments.clear();
     texts = 0;
     first = false;
@@ -230,13 +240,15 @@ void TParseScript::AddCombinedCommand(const std::string& name) {
 
 bool TParseScript::Finish() {
   texts_ = {};
-  line_ = {};
+  output_ = {};
   if (commands_ == 0) {
     pending_ = {};
     return false;
   }
   Put(dialect_.Batch ? "exit /b %QUILLMARK_STATUS%" : R"(exit "$status")");
   EndLine();
+  Flush(0);
+  pending_ = {};
   return true;
 }
 

@@ -31,6 +31,9 @@ std::string QuoteArgument(const TScriptDialect& dialect, std::string_view argume
 // The command line that runs a script file with the system's command interpreter.
 std::string ScriptCommandLine(const TScriptDialect& dialect, const std::string& scriptPath);
 
+// Where the extension of a text's name begins: its last dot, or the end when the name has none.
+std::size_t ExtensionStart(std::string_view textPath, char separator);
+
 // The result file of a text: its name's extension gives way to ".par".
 std::string OutputPathOf(std::string_view textPath, char separator);
 
@@ -86,18 +89,21 @@ class TParseScript {
 
  private:
   void Put(std::string_view bytes);
+  void Flush(std::size_t atLeast);
   void EndLine();
   void AppendQuoted(std::string_view argument);
-  void AppendFailureReport(std::string_view number);
-  void AddCommand(std::string_view shownName, std::size_t texts);
+  void AppendFailureReport(std::string& out, std::string_view number) const;
+  // A command's line is begun with the fixed start and ended with its report to the status file.
+  void BeginCommand(std::string_view shownName);
+  void EndCommand(std::size_t texts);
 
   const TScriptDialect& dialect_;
   const std::string prefix_;
   const std::string quotedStatus_;
   const bool oneFile_;
   TScriptSink& sink_;
-  std::string line_;     // the line being built, its memory reused
-  std::string pending_;  // what is held back until the first command
+  std::string output_;   // a result's path, its memory reused
+  std::string pending_;  // what is not written yet; nothing is before the first command
   std::size_t commands_ = 0;
   std::vector<std::size_t> commandTexts_;
   std::vector<std::string_view> texts_;  // one-file mode, in list order

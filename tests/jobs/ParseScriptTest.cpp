@@ -69,7 +69,8 @@ Lines Build(const jobs::TScriptDialect& dialect, const std::string& model,
   TParseScript script(dialect, model, oneFile, programFolder, status, sink);
   for (const auto& text : texts) script.AddText(text);
   if (name) script.AddCombinedCommand(name);
-  EXPECT_EQ(script.Finish(), !sink.text.empty());
+  const bool anything = script.Finish();
+  EXPECT_EQ(anything, !sink.text.empty());
   return SplitLines(sink.text, dialect);
 }
 
