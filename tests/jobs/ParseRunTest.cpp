@@ -124,6 +124,11 @@ TEST_F(ParseRunTest, PerFileSuccessReportsCountAndTimeAndOpensTheCurrentFolder) 
   EXPECT_NE(script.find("'" + list.Entry(0).Path + "'>"), std::string::npos);
   EXPECT_EQ(script.find(list.Entry(1).Path), std::string::npos);  // unchecked
   EXPECT_EQ(window.console.opened, 1);
+  const std::regex title("console " + runtime + "/quillmark-[^/]+/result\\.sh");
+  EXPECT_EQ(std::count_if(window.operations.begin(), window.operations.end(),
+                          [&](const std::string& op) { return std::regex_match(op, title); }),
+            1)
+      << "the console's title is the script's path";
   const std::string last = list.Entry(2).Path;
   EXPECT_NE(ReadFile(jobs::OutputPathOf(last, '/')).find(last), std::string::npos);
   ExpectInvariants(true);

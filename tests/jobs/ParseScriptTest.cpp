@@ -149,6 +149,28 @@ TEST(ShellScript, OneFileModeListsTheTextsLastToFirst) {
             Join({head, {"t '/out/all.tag'", command, "s 1", R"(exit "$status")"}}));
 }
 
+// A script for many texts reaches its file in several pieces, and nothing before its first
+// command; joined, the pieces are the lines for one text after the other.
+TEST(Script, IsStreamedInPiecesThatJoinToTheWholeScript) {
+  TStringSink sink;
+  TParseScript script(kShellDialect, "/opt/models/english.ser.gz", false, "/opt/quillmark/",
+                      kShellStatus, sink);
+  EXPECT_EQ(sink.writes, 0);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 3000; ++i) texts.push_back("/corpus/text " + std::to_string(i) + ".txt");
+  std::string expected;
+  for (const std::string& line : kShellHead) expected += line + "\n";
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    script.AddText(texts[i]);
+    const std::string par = texts[i].substr(0, texts[i].size() - 4) + ".par";
+    expected += "t '" + texts[i] + "'\n" + kShellPrefix + "'" + texts[i] + "'>'" + par + "'\ns " +
+                std::to_string(i + 1) + "\n";
+  }
+  EXPECT_GT(sink.writes, 1) << "written as it is built";
+  script.Finish();
+  EXPECT_EQ(sink.text, expected + "exit \"$status\"\n");
+}
+
 TEST(Script, NothingToRunGivesNoLines) {
   EXPECT_TRUE(BuildBatch(false, {}).empty());
   EXPECT_TRUE(BuildBatch(true, {R"(C:\A.txt)", R"(C:\B.txt)"}).empty());  // save dialog cancelled
