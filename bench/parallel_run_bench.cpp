@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -15,9 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kTexts = 200;
-
+// The argument is the number of texts; 200 is the figure to report, 20 a quick look.
 void BM_TwoTextsAtATimeAgainstOne(benchmark::State& state) {
+  const int kTexts = static_cast<int>(state.range(0));
   const fs::path root = fs::temp_directory_path() / "quillmark-parallel-bench";
   fs::remove_all(root);
   fs::create_directories(root / "texts");
@@ -37,8 +38,11 @@ void BM_TwoTextsAtATimeAgainstOne(benchmark::State& state) {
     });
   };
   for (auto _ : state) {
-    const double one = run(1);
+    // One at a time both before and after, so that a machine busy with something else for part
+    // of the time does not favour either.
+    const double oneBefore = run(1);
     const double two = run(2);
+    const double one = std::min(oneBefore, run(1));
     state.SetIterationTime(two);
     state.counters["one_at_a_time_s"] = one;
     state.counters["two_at_a_time_s"] = two;
@@ -49,7 +53,12 @@ void BM_TwoTextsAtATimeAgainstOne(benchmark::State& state) {
     if (message.rfind("The parsing", 0) == 0) state.SkipWithError(message.c_str());
   fs::remove_all(root);
 }
-BENCHMARK(BM_TwoTextsAtATimeAgainstOne)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_TwoTextsAtATimeAgainstOne)
+    ->Arg(20)
+    ->Arg(200)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -213,6 +213,7 @@ TEST_F(ParseRunTest, FailureNamesTheFailedTexts) {
     Run();
     EXPECT_EQ(window.messages, Strings{t.message});
     EXPECT_EQ(commands.size(), static_cast<std::size_t>(t.workers));
+    EXPECT_EQ(window.console.workers, static_cast<std::size_t>(t.workers));
     EXPECT_FALSE(window.console.succeeded);
     ExpectInvariants(false);
   }

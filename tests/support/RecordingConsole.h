@@ -1,16 +1,17 @@
 // A console that keeps what a run wrote to it, for tests without a window.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "platform/platform.h"
 
 class TRecordingConsole : public platform::TConsole {
  public:
   std::string output;  // every worker's, as it came
-  std::vector<std::string> workerOutput;
+  std::size_t workers = 0;
   int opened = 0;
   int closed = 0;
   bool succeeded = false;
@@ -18,14 +19,14 @@ class TRecordingConsole : public platform::TConsole {
   // Called after each write, so a test can act while the command runs.
   std::function<void(TRecordingConsole&)> onWrite;
 
-  void Open(std::size_t workers, std::function<void()> stopCommand) override {
+  void Open(std::size_t workerCount, std::function<void()> stopCommand) override {
     ++opened;
-    workerOutput.assign(workers, {});
+    workers = workerCount;
     stop = std::move(stopCommand);
   }
   void Write(std::size_t worker, std::string_view text) override {
+    EXPECT_LT(worker, workers);
     output.append(text);
-    if (worker < workerOutput.size()) workerOutput[worker].append(text);
     if (onWrite) onWrite(*this);
   }
   void Close(bool success) override {
