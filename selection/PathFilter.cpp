@@ -12,8 +12,9 @@ namespace selection {
 namespace {
 
 // A match is first granted this many of the engine's match-limit steps, and twice as many each
-// time it runs out. Ordinary expressions need a handful of steps on a path.
-constexpr std::uint64_t kFirstGrant = 16;
+// time it runs out. Ordinary expressions need fewer on a path, so they run once; and starting a
+// match and scanning the path cost about that much anyway.
+constexpr std::uint64_t kFirstGrant = 32;
 
 // What a step of the interpreter costs next to a step of the JIT, roughly, so that a budget is
 // about as long a wait with either.

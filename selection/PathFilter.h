@@ -11,7 +11,8 @@
 namespace selection {
 
 // The matching work one filter pass may do over all its paths, in the engine's match-limit
-// steps: about a second on a current machine. Ordinary expressions need a few steps per path.
+// steps: about a second on a current machine. Ordinary expressions use a small part of it, even
+// over a million paths.
 inline constexpr std::uint64_t kFilterWorkBudget = std::uint64_t{1} << 28;
 
 // A compiled filter expression for one pass. Construction throws std::runtime_error with the

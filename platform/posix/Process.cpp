@@ -79,6 +79,8 @@ class TStart {
     flags_ |= POSIX_SPAWN_SETPGROUP;
     ::posix_spawnattr_setpgroup(&attributes_, 0);
   }
+  // Away from this program's terminal and its signals, as a program the desktop started.
+  void InNewSession() { flags_ |= POSIX_SPAWN_SETSID; }
   void OutputTo(int descriptor) {
     ::posix_spawn_file_actions_adddup2(&actions_, descriptor, STDOUT_FILENO);
     ::posix_spawn_file_actions_adddup2(&actions_, descriptor, STDERR_FILENO);
@@ -111,6 +113,7 @@ class TStart {
 // A program left to run on its own. A thread of its own collects it when it ends, so that no
 // ended process lingers for the life of this one.
 void StartDetached(TStart& start, const std::vector<std::string>& arguments) {
+  start.InNewSession();
   pid_t pid = -1;
   if (start.Run(arguments, pid) == 0) std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
 }
