@@ -1,16 +1,16 @@
 // A console that keeps what a run wrote to it, for tests without a window.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
 class TRecordingConsole : public platform::TConsole {
  public:
-  std::string output;  // every worker's, as it came
+  std::string output;                // what every worker wrote, as it came
+  std::vector<std::string> outputs;  // what each worker wrote
   std::size_t workers = 0;
   int opened = 0;
   int closed = 0;
@@ -22,11 +22,12 @@ class TRecordingConsole : public platform::TConsole {
   void Open(std::size_t workerCount, std::function<void()> stopCommand) override {
     ++opened;
     workers = workerCount;
+    outputs.assign(workerCount, {});
     stop = std::move(stopCommand);
   }
   void Write(std::size_t worker, std::string_view text) override {
-    EXPECT_LT(worker, workers);
     output.append(text);
+    outputs.at(worker).append(text);
     if (onWrite) onWrite(*this);
   }
   void Close(bool success) override {
