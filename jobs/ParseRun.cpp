@@ -47,6 +47,45 @@ struct TWorkerScript {
   TStatusFile Status;
 };
 
+// Writes a script for each worker, the checked texts dealt out to them in turn, and lets go of
+// the builders and their texts before anything runs. Nothing when there is nothing to run.
+std::vector<TWorkerScript> WriteScripts(const selection::TTextList& list,
+                                        const TRunSettings& settings, int workers,
+                                        const std::string& folder, TWindowOps& window,
+                                        std::optional<std::string>& combinedName) {
+  const TScriptDialect& dialect = NativeDialect();
+  std::vector<TWorkerScript> scripts;
+  std::vector<std::unique_ptr<TScriptFile>> files;
+  std::vector<std::unique_ptr<TParseScript>> builders;
+  for (int worker = 0; worker < workers; ++worker) {
+    const std::string status = folder + WorkerFileName("status", worker, workers);
+    files.push_back(std::make_unique<TScriptFile>(
+        folder + WorkerFileName(dialect.ScriptName, worker, workers)));
+    builders.push_back(std::make_unique<TParseScript>(dialect, settings.ModelPath, settings.OneFile,
+                                                      settings.ArchiveFolder, status,
+                                                      *files.back()));
+    scripts.push_back({{}, 0, {}, TStatusFile(status)});
+  }
+  for (int i = 0, ordinal = 0; i < list.Count(); ++i) {
+    if (!list.Entry(i).Checked) continue;
+    window.SelectEntry(i);
+    window.StepProgress();
+    builders[static_cast<std::size_t>(ordinal++ % workers)]->AddText(list.Entry(i).Path);
+  }
+  if (settings.OneFile) {
+    combinedName = window.AskCombinedName(list.CurrentFolder());
+    if (combinedName) builders[0]->AddCombinedCommand(*combinedName);
+  }
+  for (std::size_t worker = 0; worker < builders.size(); ++worker) {
+    if (!builders[worker]->Finish()) return {};
+    files[worker]->Close();
+    scripts[worker].CommandLine = ScriptCommandLine(dialect, files[worker]->Path());
+    scripts[worker].Commands = builders[worker]->Commands();
+    scripts[worker].CommandTexts = builders[worker]->CommandTexts();
+  }
+  return scripts;
+}
+
 // The checked texts the failed commands were given, in list order. The texts are dealt out to
 // the workers in turn; a one-file script gives them last to first.
 std::vector<int> FailedTexts(const std::vector<TWorkerScript>& scripts, bool oneFile, int texts) {
@@ -136,38 +175,10 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
     window.SetWindowEnabled(true);
   });
 
-  std::vector<TWorkerScript> scripts;
   std::optional<std::string> combinedName;
-  {
-    std::vector<std::unique_ptr<TScriptFile>> files;
-    std::vector<std::unique_ptr<TParseScript>> builders;
-    for (int worker = 0; worker < workers; ++worker) {
-      const std::string status = folder + WorkerFileName("status", worker, workers);
-      files.push_back(std::make_unique<TScriptFile>(
-          folder + WorkerFileName(dialect.ScriptName, worker, workers)));
-      builders.push_back(std::make_unique<TParseScript>(dialect, settings.ModelPath,
-                                                        settings.OneFile, settings.ArchiveFolder,
-                                                        status, *files.back()));
-      scripts.push_back({{}, 0, {}, TStatusFile(status)});
-    }
-    for (int i = 0, ordinal = 0; i < list.Count(); ++i) {
-      if (!list.Entry(i).Checked) continue;
-      window.SelectEntry(i);
-      window.StepProgress();
-      builders[static_cast<std::size_t>(ordinal++ % workers)]->AddText(list.Entry(i).Path);
-    }
-    if (settings.OneFile) {
-      combinedName = window.AskCombinedName(list.CurrentFolder());
-      if (combinedName) builders[0]->AddCombinedCommand(*combinedName);
-    }
-    for (std::size_t worker = 0; worker < builders.size(); ++worker) {
-      if (!builders[worker]->Finish()) return;
-      files[worker]->Close();
-      scripts[worker].CommandLine = ScriptCommandLine(dialect, files[worker]->Path());
-      scripts[worker].Commands = builders[worker]->Commands();
-      scripts[worker].CommandTexts = builders[worker]->CommandTexts();
-    }
-  }  // the builders and their texts go before the script starts
+  std::vector<TWorkerScript> scripts =
+      WriteScripts(list, settings, workers, folder, window, combinedName);
+  if (scripts.empty()) return;
 
   std::vector<std::string> commandLines;
   for (const TWorkerScript& script : scripts) commandLines.push_back(script.CommandLine);
