@@ -284,6 +284,41 @@ TEST_F(ParseRunTest, ProgressCountsTheTextsTheScriptReportsDone) {
       0u);
 }
 
+// A one-file run too long for one command is counted by its commands' texts; a failed command
+// names its texts, which are the first listed for the last command.
+TEST_F(ParseRunTest, OneFileRunOfSeveralCommandsCountsAndNamesTheirTexts) {
+  const std::string folder = "texts/" + std::string(200, 'f');
+  for (int i = 0; i < 800; ++i) temp.Write(folder + "/" + std::to_string(i) + ".txt", "x");
+  TFakePrompts prompts;
+  prompts.answers.push_back(true);  // clear the list first
+  list.AddFolderTexts(temp.Path() + "/" + folder, prompts);
+  settings = {settings.ArchiveFolder, settings.ModelPath, true, list.CountChecked(), 1};
+  window.combinedName = temp.Path() + "/all";
+  std::vector<jobs::TProgress> seen;
+  jobs::ParseRun(
+      list, settings, window, [&](const Strings& commandLines, int, platform::TConsole&) {
+        const std::string script = commandLines[0].substr(9, commandLines[0].size() - 10);
+        const std::string status = script.substr(0, script.rfind('/') + 1) + "status";
+        std::ofstream(status) << "done 1\n";
+        seen.push_back(window.progress());
+        std::ofstream(status, std::ios::app) << "failed 2\ndone 2\n";
+        seen.push_back(window.progress());
+        return platform::TRunOutcome{1, false};
+      });
+  ASSERT_EQ(seen.size(), 2u) << "several commands can be counted";
+  const int texts = list.CountChecked();
+  EXPECT_GT(seen[0].Done, 0);
+  EXPECT_LT(seen[0].Done, texts);
+  EXPECT_EQ(seen[1].Done, texts) << "two commands took them all";
+  std::vector<std::string> firstChecked;
+  for (int i = 0; i < list.Count() && firstChecked.size() < 3; ++i)
+    if (list.Entry(i).Checked) firstChecked.push_back(list.Entry(i).Path);
+  EXPECT_EQ(window.messages,
+            Strings{"The parsing failed for " + std::to_string(texts - seen[0].Done) + " of " +
+                    std::to_string(texts) + " texts: " + firstChecked[0] + ", " + firstChecked[1] +
+                    ", " + firstChecked[2] + ", ... (exit status 1)."});
+}
+
 TEST_F(ParseRunTest, ScriptThatCannotBeWrittenFailsWithoutRunning) {
   const TScopedEnvironment unusable("XDG_RUNTIME_DIR", temp.Path() + "/no such folder");
   try {
