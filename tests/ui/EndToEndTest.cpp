@@ -50,6 +50,9 @@ class EndToEndTest : public ::testing::Test {
   }
 
   void Run() { driver->Click("btnRun"); }
+  // What the boxes said, and the folders opened, through the run.
+  const std::vector<std::string>& Messages() { return driver->desktop.prompts.messages; }
+  const std::vector<std::string>& OpenedFolders() { return driver->desktop.openedFolders; }
 
   void TearDown() override {
     ::unsetenv("XDG_RUNTIME_DIR");
@@ -231,8 +234,8 @@ TEST_F(HeldRunTest, TheBarCountsTheTextsDoneAndTheLabelSaysHowFar) {
                                R"(, \d+:\d\d elapsed)" +
                                (before > 0 ? R"(, about \d+:\d\d left)" : "");
   EXPECT_TRUE(std::regex_match(label.toStdString(), std::regex(expected))) << label.toStdString();
-  ASSERT_EQ(driver->desktop.prompts.messages.size(), 1u);
-  EXPECT_EQ(driver->desktop.prompts.messages[0].rfind(std::to_string(total) + " file(s), ", 0), 0u);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind(std::to_string(total) + " file(s), ", 0), 0u);
   EXPECT_FALSE(driver->Get("lblProgress")->isVisible());
 }
 
@@ -243,8 +246,8 @@ TEST_F(HeldRunTest, ClosingTheConsoleStopsTheRunAndSaysSo) {
     driver->form.ConsoleWindow().close();
     return true;
   });
-  EXPECT_EQ(driver->desktop.prompts.messages, std::vector<std::string>{"The parsing was stopped."});
-  EXPECT_TRUE(driver->desktop.openedFolders.empty());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"The parsing was stopped."});
+  EXPECT_TRUE(OpenedFolders().empty());
   EXPECT_FALSE(ScriptLeft());
   EXPECT_TRUE(driver->Get("PageControl1")->isEnabled());
 }
@@ -267,9 +270,8 @@ TEST_F(EndToEndTest, TwoTextsAtATimeParseEveryTextAndNameTheOneThatFailed) {
 
   Run();
 
-  EXPECT_EQ(driver->desktop.prompts.messages,
-            std::vector<std::string>{"The parsing failed for 1 of 8 texts: " + missing +
-                                     " (exit status 1)."});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"The parsing failed for 1 of 8 texts: " + missing +
+                                                 " (exit status 1)."});
   for (const auto& [text, word] : words) {
     if (text == missing) continue;
     EXPECT_NE(ReadFile(text.substr(0, text.rfind('.')) + ".par").find("(X " + word + ")"),
@@ -291,9 +293,8 @@ TEST_F(EndToEndTest, TheArchiveInTheUsersDataFolderIsUsedWhenTheProgramsFolderHa
   fs::rename(program + "stanford-parser.jar", data + "stanford-parser.jar");
   driver->ChooseModel(model);
   Run();
-  ASSERT_EQ(driver->desktop.prompts.messages.size(), 1u);
-  EXPECT_EQ(driver->desktop.prompts.messages[0].rfind("8 file(s), ", 0), 0u)
-      << driver->desktop.prompts.messages[0];
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind("8 file(s), ", 0), 0u) << Messages()[0];
 
   const std::string record = temp.Path() + "/gui-record.txt";
   ::setenv("QUILLMARK_STANDIN_GUI_RECORD", record.c_str(), 1);
