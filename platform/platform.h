@@ -18,38 +18,25 @@ char PathSeparator();
 // The folder of the running executable, ending with PathSeparator().
 std::string ProgramFolder();
 
-// Names (not paths) of the entries of a folder matching the pattern `folder` + separator + mask,
-// where the mask may use * and ?. Entries of every kind are found (hidden ones and sub-folders
-// too), names match without regard to letter case, and results come in the system's order. A folder
-// that cannot be searched yields nothing.
-std::vector<std::string> FindEntries(const std::string& pattern);
+// Calls `found` with the name (not the path) of each entry of a folder matching the pattern
+// `folder` + separator + mask, where the mask may use * and ?. Entries of every kind are found
+// (hidden ones and sub-folders too), ASCII letters match without regard to case, and names come
+// in the system's order. The name is valid only during the call. A folder that cannot be searched
+// yields nothing.
+void FindEntries(const std::string& pattern, const std::function<void(std::string_view)>& found);
 
-// Two paths are the same list entry exactly when their keys are equal. POSIX: the path itself,
-// as its exact bytes name a file there. Windows: the path with letter case folded the ANSI way,
-// written into `buffer`, whose memory is reused.
+// What decides whether two paths name the same file: they do exactly when their keys are equal.
+// The key is `path` itself where letter case matters, or its folded form kept in `buffer`.
 std::string_view PathKey(std::string_view path, std::string& buffer);
 
 // The position of the last `separator` in `path`, or npos. On Windows the second byte of a
 // double-byte character in the ANSI code page may equal '\\' and is then no separator.
 std::size_t LastSeparator(std::string_view path, char separator);
 
-// Letter case folded the way the user's locale knows it, so that "É" and "é" compare equal.
-// Bytes that are not valid text in the locale's encoding are kept as they are. The result goes
-// into `folded`, whose memory is reused, and is returned.
-const std::string& FoldCase(std::string_view text, std::string& folded);
-
-// The user's own data folder for this program, ending with the separator; it may not exist yet.
-std::string UserDataFolder();
-
-// A new folder that only this user can enter, ending with the separator. Throws
-// std::runtime_error with a readable message when it cannot be made.
-std::string MakePrivateFolder();
-// Removes a folder made by MakePrivateFolder and the files in it; failures are ignored.
-void RemoveFolder(const std::string& folder);
-
-// The bytes of a script, held in the paths' encoding, as the command interpreter reads them:
-// cmd reads batch files in the console's (OEM) code page, not the ANSI one. Takes whole lines.
-std::string ScriptBytes(std::string_view text);
+// The bytes of script lines, held in the paths' encoding, as the command interpreter reads them:
+// `text` itself on POSIX; on Windows converted into `buffer`, as cmd reads batch files in the
+// console's (OEM) code page, not the ANSI one. Takes whole lines.
+std::string_view ScriptBytes(std::string_view text, std::string& buffer);
 
 // The decimal separator of the user's locale.
 std::string DecimalSeparator();
@@ -57,8 +44,21 @@ std::string DecimalSeparator();
 // Milliseconds since some fixed point, wrapping at 2^32.
 std::uint32_t TickCount();
 
+// The machine's physical memory in bytes; 0 when it cannot be told.
+std::uint64_t PhysicalMemory();
+
 // Removes a file; the result says whether it went.
 bool RemoveFile(const std::string& path);
+
+// The user's own data folder for this program, ending with PathSeparator(); it may not exist.
+std::string UserDataFolder();
+
+// A new folder that only this user can enter, for files of one run; ends with PathSeparator().
+// Throws std::runtime_error with a readable message when it cannot be made.
+std::string MakePrivateFolder();
+
+// Removes a folder made by MakePrivateFolder and the files in it; failures are ignored.
+void RemoveFolder(const std::string& path);
 
 // Asks the desktop to open a folder in its file browser; the outcome is not reported.
 void OpenFolder(const std::string& path);
@@ -67,37 +67,37 @@ void OpenFolder(const std::string& path);
 // not wait for it. The outcome is not reported.
 void StartHidden(const std::vector<std::string>& arguments, const std::string& workingFolder);
 
-// Whether file names are UTF-8 text (POSIX) rather than the ANSI code page (Windows).
+// Whether names are to be read as UTF-8 (POSIX, where they are bytes that are UTF-8 by convention
+// but need not be) rather than in the ANSI code page (Windows).
 bool PathsAreUtf8();
 
 // Which command interpreter runs the scripts this system writes.
 enum class TShell { Cmd, PosixShell };
 TShell NativeShell();
 
-// Where a running command's console output goes when the system gives it no console of its own.
+// Where running commands' console output goes when the system gives them no console of their
+// own. Each command of a run is a worker, numbered from 0 in the order given.
 class TConsole {
  public:
   virtual ~TConsole() = default;
-  // `stop` ends the command; the console calls it when the user closes it during the run.
-  virtual void Open(std::function<void()> stop) = 0;
-  virtual void Write(std::string_view output) = 0;
+  // `stop` ends every worker; the console calls it when the user closes it during the run.
+  virtual void Open(std::size_t workers, std::function<void()> stop) = 0;
+  virtual void Write(std::size_t worker, std::string_view output) = 0;
   virtual void Close(bool succeeded) = 0;
 };
 
-// Starts `commandLine` in the native command interpreter's syntax and waits for it to end without
-// blocking the user interface: pending window events are handled while it runs. A `showCommand` of
-// 0 hides the console. Returns the command's exit status; a command that cannot be started throws.
-std::uint32_t RunAndWait(const std::string& commandLine, int showCommand, TConsole& console);
-
 struct TRunOutcome {
-  std::uint32_t ExitStatus = 0;  // the first non-zero status in the order given, or 0
-  bool Stopped = false;          // the user stopped the run; every worker was ended
+  std::uint32_t ExitStatus = 0;
+  bool Stopped = false;  // the user stopped the run, and every worker was ended
 };
 
-// Starts every command line at once, each in the native command interpreter, and waits until all
-// have ended, handling pending window events meanwhile. On Windows each worker gets a console
-// window of its own, and the user stops the run by closing one. A start that fails throws, after
-// ending the workers already started.
+// Starts every command line at once, each in the native command interpreter's syntax, and waits
+// for all of them to end without blocking the user interface: pending window events are handled
+// while they run. A `showCommand` of 0 hides the console. The exit status is the first non-zero
+// one in the order given, or 0; a command ended by a signal has 128 plus the signal's number. A
+// command that cannot be started throws, after the ones already started have been ended. On
+// Windows each worker has a console window of its own instead of `console`, and the user stops
+// the run by closing one of them.
 TRunOutcome RunAndWait(const std::vector<std::string>& commandLines, int showCommand,
                        TConsole& console);
 

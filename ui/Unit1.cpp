@@ -3,8 +3,11 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QKeyEvent>
+#include <QThread>
+#include <QToolTip>
 #include <algorithm>
 
+#include "jobs/ElapsedTime.h"
 #include "jobs/ParseRun.h"
 #include "jobs/ParseScript.h"
 #include "jobs/ParserInterface.h"
@@ -45,6 +48,8 @@ TForm1::TForm1(ui::TDesktop& desktop, std::string programFolder, QWidget* parent
   on(ui_->btnClearSel, &QPushButton::clicked, &TForm1::btnClearSelClick);
   on(ui_->btnLoadParser, &QPushButton::clicked, &TForm1::btnLoadParserClick);
   on(ui_->btnRun, &QPushButton::clicked, &TForm1::btnRunClick);
+  on(ui_->spnWorkers, &QSpinBox::valueChanged, &TForm1::spnWorkersChange);
+  ui_->spnWorkers->setMaximum(std::max(1, QThread::idealThreadCount()));
   on(&Timer1, &QTimer::timeout, &TForm1::Timer1Timer);
   on(ui_->lbRunGUI, &ui::TClickableLabel::Clicked, &TForm1::lbRunGUIClick);
   on(ui_->lbRunGUI, &ui::TClickableLabel::MouseEntered, &TForm1::lbRunGUIMouseEnter);
@@ -189,17 +194,41 @@ void TForm1::btnLoadParserClick() {
 }
 
 void TForm1::btnRunClick() {
-  jobs::ParseRun(list_, {programFolder_, modelPath_, ui_->ckbOneFile->isChecked(), selectedCount_},
+  jobs::ParseRun(list_,
+                 {jobs::ArchiveFolder(programFolder_), modelPath_, ui_->ckbOneFile->isChecked(),
+                  selectedCount_, ui_->spnWorkers->value()},
                  *this);
+}
+
+void TForm1::spnWorkersChange() {
+  const QString warning = QString::fromStdString(
+      jobs::MemoryWarning(ui_->spnWorkers->value(), platform::PhysicalMemory()));
+  ui_->spnWorkers->setToolTip(warning);
+  if (warning.isEmpty() || memoryWarned_) return;
+  // Once, beside the box, without stopping the user: the setting may still be what they want.
+  memoryWarned_ = true;
+  QToolTip::showText(ui_->spnWorkers->mapToGlobal(QPoint(0, ui_->spnWorkers->height())), warning,
+                     ui_->spnWorkers);
 }
 
 void TForm1::Timer1Timer() {
   QProgressBar& bar = *ui_->ProgressBar1;
-  if (bar.maximum() > 0) bar.setValue((bar.value() + 1) % bar.maximum());
+  if (!progress_) {
+    if (bar.maximum() > 0) bar.setValue((bar.value() + 1) % bar.maximum());
+    return;
+  }
+  const jobs::TProgress progress = progress_();
+  bar.setMaximum(progress.Total);
+  bar.setValue(progress.Done);
+  ui_->lblProgress->setText(QString::fromStdString(jobs::ProgressText(
+      progress.Done, progress.Total, progress.ElapsedSeconds, progress.LeftSeconds)));
+  ui_->lblProgress->setVisible(true);
 }
 
 void TForm1::lbRunGUIClick() {
-  platform::StartHidden(jobs::GuiCommand(jobs::NativeDialect().ClassPathSeparator), programFolder_);
+  // From the folder of the archive the scripts use, so that its relative class path finds it.
+  platform::StartHidden(jobs::GuiCommand(jobs::NativeDialect().ClassPathSeparator),
+                        jobs::ArchiveFolder(programFolder_));
 }
 
 void TForm1::lbRunGUIMouseEnter() {
@@ -267,8 +296,17 @@ std::optional<std::string> TForm1::AskCombinedName(const std::string& initialFol
   return desktop_.ChooseSaveName(initialFolder);
 }
 
-void TForm1::StartBusyTimer() { Timer1.start(); }
-void TForm1::StopBusyTimer() { Timer1.stop(); }
+void TForm1::StartBusyTimer(std::function<jobs::TProgress()> progress) {
+  progress_ = std::move(progress);
+  Timer1.start();
+}
+
+void TForm1::StopBusyTimer() {
+  Timer1.stop();
+  progress_ = nullptr;
+  ui_->lblProgress->setVisible(false);
+  ui_->lblProgress->clear();
+}
 void TForm1::ShowMessage(const std::string& text) { desktop_.Message(text); }
 void TForm1::OpenFolder(const std::string& path) { desktop_.OpenFolder(path); }
 

@@ -48,6 +48,7 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   void btnClearSelClick();
   void btnLoadParserClick();
   void btnRunClick();
+  void spnWorkersChange();
   void Timer1Timer();
   void lbRunGUIClick();
   void lbRunGUIMouseEnter();
@@ -74,7 +75,7 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   void SetWindowEnabled(bool enabled) override;
   void SelectEntry(int index) override;
   std::optional<std::string> AskCombinedName(const std::string& initialFolder) override;
-  void StartBusyTimer() override;
+  void StartBusyTimer(std::function<jobs::TProgress()> progress) override;
   void StopBusyTimer() override;
   void ShowMessage(const std::string& text) override;
   void OpenFolder(const std::string& path) override;
@@ -87,9 +88,11 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   ui::TTextListModel model_{list_};
   ui::TConsoleWindow console_{this};  // a window of its own that stays in front of this one
   QTimer Timer1;
+  std::function<jobs::TProgress()> progress_;  // how far a running script is, when it can tell
   std::string modelPath_;
   int selectedCount_ = 0;
   int progressPosition_ = 0;  // the walk's count, ahead of the bar between its updates
   bool running_ = false;
+  bool memoryWarned_ = false;
   bool currentRowPending_ = false;
 };

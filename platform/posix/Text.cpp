@@ -7,7 +7,7 @@ namespace platform {
 std::size_t LastSeparator(std::string_view path, char separator) { return path.rfind(separator); }
 
 // The shell reads the script's bytes as they are, like the file names in it.
-std::string ScriptBytes(std::string_view text) { return std::string(text); }
+std::string_view ScriptBytes(std::string_view text, std::string&) { return text; }
 
 std::string DecimalSeparator() {
   const std::lconv* conventions = std::localeconv();

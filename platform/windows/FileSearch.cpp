@@ -4,17 +4,15 @@
 
 namespace platform {
 
-std::vector<std::string> FindEntries(const std::string& pattern) {
-  std::vector<std::string> names;
+void FindEntries(const std::string& pattern, const std::function<void(std::string_view)>& found) {
   WIN32_FIND_DATAA entry;
   const HANDLE search = ::FindFirstFileA(pattern.c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return names;
+  if (search == INVALID_HANDLE_VALUE) return;
   do {
     const std::string_view name = entry.cFileName;
-    if (name != "." && name != "..") names.emplace_back(name);
+    if (name != "." && name != "..") found(name);
   } while (::FindNextFileA(search, &entry));
   ::FindClose(search);
-  return names;
 }
 
 }  // namespace platform

@@ -28,7 +28,9 @@ std::string MakePrivateFolder() {
 void RemoveFolder(const std::string& folder) {
   std::string path = folder;
   if (!path.empty() && path.back() != '\\') path += '\\';
-  for (const std::string& name : FindEntries(path + "*")) ::DeleteFileA((path + name).c_str());
+  std::vector<std::string> names;
+  FindEntries(path + "*", [&](std::string_view name) { names.emplace_back(name); });
+  for (const std::string& name : names) ::DeleteFileA((path + name).c_str());
   ::RemoveDirectoryA(path.c_str());
 }
 

@@ -26,18 +26,19 @@ std::string_view PathKey(std::string_view path, std::string& buffer) {
   return buffer;
 }
 
-std::string ScriptBytes(std::string_view text) {
-  if (text.empty()) return {};
+std::string_view ScriptBytes(std::string_view text, std::string& buffer) {
+  buffer.clear();
+  if (text.empty()) return buffer;
   const int length = static_cast<int>(text.size());
   const int wideLength = ::MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
   ::MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), wideLength);
   const int oemLength =
       ::WideCharToMultiByte(CP_OEMCP, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
-  std::string oem(static_cast<std::size_t>(oemLength), '\0');
-  ::WideCharToMultiByte(CP_OEMCP, 0, wide.data(), wideLength, oem.data(), oemLength, nullptr,
+  buffer.resize(static_cast<std::size_t>(oemLength));
+  ::WideCharToMultiByte(CP_OEMCP, 0, wide.data(), wideLength, buffer.data(), oemLength, nullptr,
                         nullptr);
-  return oem;
+  return buffer;
 }
 
 std::string DecimalSeparator() {

@@ -10,7 +10,9 @@
 
 namespace {
 
-std::vector<std::string> Sorted(std::vector<std::string> names) {
+std::vector<std::string> SortedEntries(const std::string& pattern) {
+  std::vector<std::string> names;
+  platform::FindEntries(pattern, [&](std::string_view name) { names.emplace_back(name); });
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -22,10 +24,10 @@ TEST(FindEntries, MatchesNamesOfEveryKindIgnoringCase) {
   ::SetFileAttributesA(temp.Write("locked.txt").c_str(), FILE_ATTRIBUTE_READONLY);
   temp.MakeFolder("folder.txt");
 
-  EXPECT_EQ(Sorted(platform::FindEntries(temp.Path() + "\\*.txt")),
+  EXPECT_EQ(SortedEntries(temp.Path() + "\\*.txt"),
             (std::vector<std::string>{"NOTES.TXT", "a.txt", "b.Txt", "folder.txt", "hidden.txt",
                                       "locked.txt"}));
-  EXPECT_TRUE(platform::FindEntries(temp.Path() + "\\missing\\*.txt").empty());
+  EXPECT_TRUE(SortedEntries(temp.Path() + "\\missing\\*.txt").empty());
 }
 
 TEST(ProgramFolder, IsTheExecutablesFolderWithABackslash) {
@@ -99,8 +101,10 @@ TEST(LastSeparator, FolderAndResultNamesUseIt) {
 TEST(ScriptBytes, WritesTheAnsiTextInTheConsolesCodePage) {
   if (::GetACP() != 1252 || ::GetOEMCP() != 437)
     GTEST_SKIP() << "code pages " << ::GetACP() << " and " << ::GetOEMCP();
-  EXPECT_EQ(platform::ScriptBytes("cd /d \"C:\\caf\xE9\\\"\r\n"), "cd /d \"C:\\caf\x82\\\"\r\n");
-  EXPECT_EQ(platform::ScriptBytes(""), "");
+  std::string buffer = "left over";
+  EXPECT_EQ(platform::ScriptBytes("cd /d \"C:\\caf\xE9\\\"\r\n", buffer),
+            "cd /d \"C:\\caf\x82\\\"\r\n");
+  EXPECT_EQ(platform::ScriptBytes("", buffer), "");
 }
 
 TEST(UserDataFolder, IsQuillmarkInLocalAppData) {

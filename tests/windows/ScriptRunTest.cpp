@@ -57,26 +57,40 @@ class ScriptRunTest : public ::testing::Test {
     ::SetEnvironmentVariableA("QUILLMARK_JAVA_RECORD", nullptr);
   }
 
-  // Writes the script into a private folder, runs it as a run does and removes it again.
-  platform::TRunOutcome RunScript(jobs::TParseScript&& script) {
+  // Builds a script for the texts, given in list order, into a private folder, runs it as a run
+  // does and removes the folder again. What the script reported is kept in `status`.
+  platform::TRunOutcome RunScript(const std::vector<std::string>& texts, const char* combined,
+                                  const std::string& archiveFolder) {
     const std::string folder = platform::MakePrivateFolder();
     const std::string path = folder + std::string(jobs::kBatchDialect.ScriptName);
-    jobs::WriteScript(path, std::move(script).Finish());
+    {
+      jobs::TScriptFile file(path);
+      jobs::TParseScript script(jobs::kBatchDialect, model, combined != nullptr, archiveFolder,
+                                folder + "status", file);
+      for (const std::string& text : texts) script.AddText(text);
+      if (combined) script.AddCombinedCommand(combined);
+      EXPECT_TRUE(script.Finish());
+      file.Close();
+    }
     TRecordingConsole console;
     const platform::TRunOutcome outcome = platform::RunAndWait(
         std::vector<std::string>{jobs::ScriptCommandLine(jobs::kBatchDialect, path)}, SW_HIDE,
         console);
+    status = ReadWindowsFile(folder + "status");
     platform::RemoveFolder(folder);
-    EXPECT_FALSE(Exists(path));
+    EXPECT_FALSE(Exists(folder));
     return outcome;
   }
-
-  jobs::TParseScript Script(bool oneFile) {
-    return jobs::TParseScript(jobs::kBatchDialect, model, oneFile, program);
+  platform::TRunOutcome RunPerFile(const std::vector<std::string>& texts) {
+    return RunScript(texts, nullptr, program);
+  }
+  platform::TRunOutcome RunOneFile(const std::vector<std::string>& texts,
+                                   const std::string& combined) {
+    return RunScript(texts, combined.c_str(), program);
   }
 
   TWindowsFolder temp;
-  std::string program, model, record, oldPath;
+  std::string program, model, record, oldPath, status;
 };
 
 // Names that cmd would otherwise expand, split or take for its own syntax.
@@ -102,17 +116,12 @@ std::vector<std::string> TrickyNames() {
 TEST_F(ScriptRunTest, PerFileRunGivesEveryNameToJavaExactly) {
   const std::vector<std::string> names = TrickyNames();
   ASSERT_EQ(names.size(), 12u) << "no letters beyond ASCII for code page " << ::GetACP();
-  temp.MakeFolder("texts %TEMP% & (1)");
-  jobs::TParseScript script = Script(false);
   std::vector<std::string> texts;
-  for (const std::string& name : names) {
+  for (const std::string& name : names)
     texts.push_back(temp.Write("texts %TEMP% & (1)\\" + name, "words of " + name));
-    script.AddText(texts.back());
-  }
 
-  const platform::TRunOutcome outcome = RunScript(std::move(script));
+  EXPECT_EQ(RunPerFile(texts).ExitStatus, 0u);
 
-  EXPECT_EQ(outcome.ExitStatus, 0u);
   const std::vector<TCall> calls = ReadCalls(record);
   ASSERT_EQ(calls.size(), texts.size());
   for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -128,21 +137,15 @@ TEST_F(ScriptRunTest, PerFileRunGivesEveryNameToJavaExactly) {
 
 TEST_F(ScriptRunTest, OneFileRunGathersTheTextsLastToFirst) {
   const std::vector<std::string> names = TrickyNames();
-  jobs::TParseScript script = Script(true);
   std::vector<std::string> texts;
-  for (const std::string& name : names) {
-    texts.push_back(temp.Write("texts\\" + name, name));
-    script.AddText(texts.back());
-  }
+  for (const std::string& name : names) texts.push_back(temp.Write("texts\\" + name, name));
   const std::string combined = temp.Path() + "\\all %PATH% & more";
-  script.AddCombinedCommand(combined);
 
-  EXPECT_EQ(RunScript(std::move(script)).ExitStatus, 0u);
+  EXPECT_EQ(RunOneFile(texts, combined).ExitStatus, 0u);
 
   const std::vector<TCall> calls = ReadCalls(record);
   ASSERT_EQ(calls.size(), 1u);
-  std::vector<std::string> reversed(texts.rbegin(), texts.rend());
-  EXPECT_EQ(TextsOf(calls[0]), reversed);
+  EXPECT_EQ(TextsOf(calls[0]), std::vector<std::string>(texts.rbegin(), texts.rend()));
   std::string expected;
   for (auto name = names.rbegin(); name != names.rend(); ++name)
     expected += "(ROOT " + *name + ")\r\n";
@@ -151,19 +154,16 @@ TEST_F(ScriptRunTest, OneFileRunGathersTheTextsLastToFirst) {
 
 // cmd takes at most 8,191 characters a line; longer ones it cuts and runs the rest as commands.
 TEST_F(ScriptRunTest, ASplitOneFileCommandStillGathersEveryTextLastToFirst) {
-  jobs::TParseScript script = Script(true);
   std::vector<std::string> texts;
   std::string expected;
   for (int i = 0; i < 150; ++i) {
     const std::string name = "a rather long name for text number " + std::to_string(i) + ".txt";
     texts.push_back(temp.Write("texts\\" + name, std::to_string(i)));
-    script.AddText(texts.back());
     expected.insert(0, "(ROOT " + std::to_string(i) + ")\r\n");
   }
   const std::string combined = temp.Path() + "\\all";
-  script.AddCombinedCommand(combined);
 
-  EXPECT_EQ(RunScript(std::move(script)).ExitStatus, 0u);
+  EXPECT_EQ(RunOneFile(texts, combined).ExitStatus, 0u);
 
   const std::vector<TCall> calls = ReadCalls(record);
   ASSERT_GT(calls.size(), 1u);
@@ -177,26 +177,23 @@ TEST_F(ScriptRunTest, ASplitOneFileCommandStillGathersEveryTextLastToFirst) {
 }
 
 // Wine's drive Q: is the folder given, mapped by the test run before this test.
-TEST_F(ScriptRunTest, ChangesDriveAndFolderToTheProgram) {
+TEST_F(ScriptRunTest, ChangesDriveAndFolderToTheArchive) {
   const std::string drive = FromHost(QUILLMARK_DRIVE_Q_FOLDER);
   ASSERT_TRUE(Exists("Q:\\")) << "drive Q: is not mapped to " << drive;
   ::CreateDirectoryA((drive + "\\program").c_str(), nullptr);
   WriteWindowsFile(drive + "\\program\\stanford-parser.jar", "archive");
   ::SetCurrentDirectoryA(temp.Path().c_str());  // on C:
-  jobs::TParseScript script(jobs::kBatchDialect, model, false, "Q:\\program\\");
-  script.AddText(temp.Write("text.txt", "x"));
 
-  EXPECT_EQ(RunScript(std::move(script)).ExitStatus, 0u);
+  EXPECT_EQ(RunScript({temp.Write("text.txt", "x")}, nullptr, "Q:\\program\\").ExitStatus, 0u);
 
   const std::vector<TCall> calls = ReadCalls(record);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].folder, "Q:\\program");
 }
 
-TEST_F(ScriptRunTest, AMissingProgramFolderStopsTheScript) {
-  jobs::TParseScript script(jobs::kBatchDialect, model, false, temp.Path() + "\\gone\\");
-  script.AddText(temp.Write("text.txt", "x"));
-  EXPECT_NE(RunScript(std::move(script)).ExitStatus, 0u);
+TEST_F(ScriptRunTest, AMissingArchiveFolderStopsTheScript) {
+  EXPECT_NE(RunScript({temp.Write("text.txt", "x")}, nullptr, temp.Path() + "\\gone\\").ExitStatus,
+            0u);
   EXPECT_TRUE(ReadCalls(record).empty());
 }
 
@@ -207,15 +204,18 @@ TEST_F(ScriptRunTest, AFailureInTheMiddleFailsTheRunAndTheRestStillRuns) {
   };
   const TCase cases[] = {{"parser fails", "fail 3"}, {"parser crashes", "crash"}};
   for (const TCase& c : cases) {
-    jobs::TParseScript script = Script(false);
     const std::string last = temp.Write("texts\\last.txt", "last");
-    script.AddText(temp.Write("texts\\first.txt", "first"));
-    script.AddText(temp.Write("texts\\middle.txt", c.middle));
-    script.AddText(last);
     ::DeleteFileA(jobs::OutputPathOf(last, '\\').c_str());
 
-    EXPECT_NE(RunScript(std::move(script)).ExitStatus, 0u) << c.what;
+    EXPECT_NE(RunPerFile({temp.Write("texts\\first.txt", "first"),
+                          temp.Write("texts\\middle.txt", c.middle), last})
+                  .ExitStatus,
+              0u)
+        << c.what;
     EXPECT_EQ(ReadWindowsFile(jobs::OutputPathOf(last, '\\')), "(ROOT last)\r\n") << c.what;
+    EXPECT_NE(status.find("failed 2"), std::string::npos) << c.what << ": " << status;
+    EXPECT_EQ(status.find("failed 1"), std::string::npos) << c.what << ": " << status;
+    EXPECT_EQ(status.find("failed 3"), std::string::npos) << c.what << ": " << status;
   }
 }
 
@@ -223,16 +223,12 @@ TEST_F(ScriptRunTest, AFailureInTheMiddleFailsTheRunAndTheRestStillRuns) {
 // read-only files and folders alike, so a folder in the result's place refuses it here.
 TEST_F(ScriptRunTest, AResultThatCannotBeWrittenFailsTheRun) {
   temp.MakeFolder("texts\\text.par");
-  jobs::TParseScript script = Script(false);
-  script.AddText(temp.Write("texts\\text.txt", "x"));
-  script.AddText(temp.Write("texts\\good.txt", "good"));
-  EXPECT_NE(RunScript(std::move(script)).ExitStatus, 0u);
+  EXPECT_NE(RunPerFile({temp.Write("texts\\text.txt", "x"), temp.Write("texts\\good.txt", "good")})
+                .ExitStatus,
+            0u);
+  EXPECT_NE(status.find("failed 1"), std::string::npos) << status;
   EXPECT_EQ(ReadWindowsFile(temp.Path() + "\\texts\\good.par"), "(ROOT good)\r\n");
 }
-
-}  // namespace
-
-namespace {
 
 TEST_F(ScriptRunTest, TheParsersWindowStartsHiddenFromTheProgramFolder) {
   ::SetCurrentDirectoryA(temp.Path().c_str());

@@ -35,8 +35,10 @@ class WindowRunTest : public ::testing::Test {
     const std::string privateFolders =
         std::string(tempFolder, ::GetTempPathA(sizeof tempFolder, tempFolder)) + "quillmark-" +
         std::to_string(::GetCurrentProcessId()) + "-*";
-    return !platform::FindEntries(program + "*.bat").empty() ||
-           !platform::FindEntries(privateFolders).empty();
+    bool found = false;
+    for (const std::string& pattern : {program + "*.bat", privateFolders})
+      platform::FindEntries(pattern, [&](std::string_view) { found = true; });
+    return found;
   }
 
   TWindowsFolder temp;
