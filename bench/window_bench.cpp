@@ -6,34 +6,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QListView>
-#include <deque>
 #include <fstream>
 
 #include "Corpus.h"
-#include "ui/Desktop.h"
+#include "ui/DialogAnswers.h"
+#include "ui/QtDesktop.h"
 #include "ui/Unit1.h"
 
 namespace {
-
-// Answers the folder picker with the corpus's folders, one after another, and keeps the list.
-class TCorpusDesktop : public ui::TDesktop {
- public:
-  std::deque<std::string> folders;
-  bool Confirm(const std::string&) override { return false; }
-  void Message(const std::string&) override {}
-  void ShowError(const std::string&) override {}
-  std::optional<std::string> ChooseFolder(const std::string&) override {
-    if (folders.empty()) return std::nullopt;
-    std::string folder = folders.front();
-    folders.pop_front();
-    return folder;
-  }
-  std::optional<std::string> ChooseModelFile(const std::string&) override {
-    return "/tmp/model.ser.gz";
-  }
-  std::optional<std::string> ChooseSaveName(const std::string&) override { return std::nullopt; }
-  void OpenFolder(const std::string&) override {}
-};
 
 // The process's peak resident memory, in bytes.
 double PeakResidentBytes() {
@@ -53,7 +33,10 @@ void Paint(TForm1& form) {
 
 void BM_MillionTextWindow(benchmark::State& state) {
   for (int folder = 0; folder < bench::kCorpusFolders; ++folder) bench::CorpusFolder(folder);
-  TCorpusDesktop desktop;
+  // The folder picker answers with the corpus's folders, one after another; the list is kept.
+  ui::TDialogAnswers answers;
+  ui::TQtDesktop desktop;
+  desktop.SetAnswers(&answers);
   TForm1 form(desktop, "/tmp/");
   auto* choose = form.findChild<QAbstractButton*>("btnChoseText");
   auto* selectAll = form.findChild<QAbstractButton*>("btnSelAll");
@@ -66,7 +49,7 @@ void BM_MillionTextWindow(benchmark::State& state) {
   double walkSeconds = 0;
   for (auto _ : state) {
     for (int folder = 0; folder < bench::kCorpusFolders; ++folder) {
-      desktop.folders.push_back(bench::CorpusFolder(folder));
+      answers.folders.push_back(QString::fromStdString(bench::CorpusFolder(folder)));
       choose->click();
     }
     showSeconds = bench::SecondsTaken([&] {
@@ -81,6 +64,7 @@ void BM_MillionTextWindow(benchmark::State& state) {
     });
     // One combined result, its save dialog cancelled: the run walks every entry and stops there.
     form.findChild<QCheckBox*>("ckbOneFile")->setChecked(true);
+    answers.modelFiles.push_back(QStringLiteral("/tmp/model.ser.gz"));
     form.findChild<QAbstractButton*>("btnLoadParser")->click();
     walkSeconds = bench::SecondsTaken([&] {
       run->click();

@@ -1,7 +1,6 @@
 #include "ui/Unit1.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QKeyEvent>
 #include <algorithm>
 
@@ -10,16 +9,13 @@
 #include "jobs/ParserInterface.h"
 #include "platform/platform.h"
 #include "selection/PathFilter.h"
+#include "ui/DisplayText.h"
 #include "ui/ProgramInfo.h"
 #include "ui_Unit1.h"
 
-namespace {
+using ui::ToDisplay;
 
-QString ToDisplay(const std::string& bytes) { return QFile::decodeName(bytes.c_str()); }
-
-}  // namespace
-
-TForm1::TForm1(ui::TDesktop& desktop, std::string programFolder, QWidget* parent)
+TForm1::TForm1(ui::TQtDesktop& desktop, std::string programFolder, QWidget* parent)
     : QWidget(parent),
       ui_(std::make_unique<Ui::TForm1>()),
       desktop_(desktop),

@@ -12,7 +12,7 @@
 #include "jobs/WindowOps.h"
 #include "selection/TextList.h"
 #include "ui/ConsoleWindow.h"
-#include "ui/Desktop.h"
+#include "ui/QtDesktop.h"
 #include "ui/TextListModel.h"
 
 namespace Ui {
@@ -23,7 +23,7 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   Q_OBJECT
 
  public:
-  TForm1(ui::TDesktop& desktop, std::string programFolder, QWidget* parent = nullptr);
+  TForm1(ui::TQtDesktop& desktop, std::string programFolder, QWidget* parent = nullptr);
   ~TForm1() override;
 
   selection::TTextList& TextList() { return list_; }
@@ -81,7 +81,7 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   platform::TConsole& Console(const std::string& title) override;
 
   std::unique_ptr<Ui::TForm1> ui_;
-  ui::TDesktop& desktop_;
+  ui::TQtDesktop& desktop_;
   const std::string programFolder_;
   selection::TTextList list_;
   ui::TTextListModel model_{list_};

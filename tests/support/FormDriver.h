@@ -1,19 +1,22 @@
-// A real main window on the offscreen screen, with scripted dialogs, and the ways a person
-// reaches its controls.
+// A real main window on the offscreen screen, with its real dialogs answered from a script, and
+// the ways a person reaches its controls.
 #pragma once
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QLabel>
 #include <QListView>
 #include <QTest>
 #include <memory>
 
-#include "FakeDesktop.h"
+#include "ui/DialogAnswers.h"
+#include "ui/QtDesktop.h"
 #include "ui/Unit1.h"
 
 class TFormDriver {
  public:
-  explicit TFormDriver(std::string programFolder) : form(desktop, std::move(programFolder)) {
+  explicit TFormDriver(std::string programFolder) : form(Desktop(), std::move(programFolder)) {
+    desktop.SetOwner(&form);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
       throw std::runtime_error("the main window was never shown");
@@ -31,12 +34,12 @@ class TFormDriver {
   void Click(const char* name) { QTest::mouseClick(Get(name), Qt::LeftButton); }
 
   void ChooseFolder(const std::string& folder, std::optional<bool> clearAnswer = std::nullopt) {
-    desktop.folders.push_back(folder);
-    if (clearAnswer) desktop.prompts.answers.push_back(*clearAnswer);
+    answers.folders.push_back(QFile::decodeName(folder.c_str()));
+    if (clearAnswer) answers.confirms.push_back(*clearAnswer);
     Click("btnChoseText");
   }
   void ChooseModel(const std::string& model) {
-    desktop.models.push_back(model);
+    answers.modelFiles.push_back(QFile::decodeName(model.c_str()));
     Click("btnLoadParser");
   }
   QListView* List() { return Get<QListView>("clbFileList"); }
@@ -50,6 +53,35 @@ class TFormDriver {
     QTest::keyClick(List(), Qt::Key_Space);
   }
 
-  TFakeDesktop desktop;
+  // The texts of the boxes shown so far with this icon: plain messages have none, questions a
+  // question mark, errors the critical sign.
+  std::vector<std::string> Texts(QMessageBox::Icon icon) const {
+    std::vector<std::string> texts;
+    for (const ui::TShownDialog& shown : answers.shown)
+      if (shown.objectName.isEmpty() && shown.icon == icon)
+        texts.push_back(shown.text.toStdString());
+    return texts;
+  }
+  std::vector<std::string> Messages() const { return Texts(QMessageBox::NoIcon); }
+  std::vector<std::string> Questions() const { return Texts(QMessageBox::Question); }
+  std::vector<std::string> Errors() const { return Texts(QMessageBox::Critical); }
+  // The folders the file dialogs opened in, in order.
+  std::vector<std::string> DialogFolders() const {
+    std::vector<std::string> folders;
+    for (const ui::TShownDialog& shown : answers.shown)
+      if (!shown.objectName.isEmpty())
+        folders.push_back(QFile::encodeName(shown.folder).toStdString());
+    return folders;
+  }
+  void ForgetShown() { answers.shown.clear(); }
+
+  ui::TDialogAnswers answers;
+  ui::TQtDesktop desktop;
   TForm1 form;
+
+ private:
+  ui::TQtDesktop& Desktop() {
+    desktop.SetAnswers(&answers);
+    return desktop;
+  }
 };

@@ -59,11 +59,10 @@ TEST_F(EndToEndTest, PerFileModeWritesEachResultBesideItsText) {
   Run();
 
   EXPECT_FALSE(closed) << "the window closed during a run";
-  ASSERT_EQ(driver->desktop.errors, std::vector<std::string>{});
-  ASSERT_EQ(driver->desktop.prompts.messages.size(), 1u);
-  EXPECT_EQ(driver->desktop.prompts.messages[0].rfind("8 file(s), ", 0), 0u)
-      << driver->desktop.prompts.messages[0];
-  EXPECT_EQ(driver->desktop.openedFolders, std::vector<std::string>{second});
+  ASSERT_EQ(driver->Errors(), std::vector<std::string>{});
+  ASSERT_EQ(driver->Messages().size(), 1u);
+  EXPECT_EQ(driver->Messages()[0].rfind("8 file(s), ", 0), 0u) << driver->Messages()[0];
+  EXPECT_EQ(driver->answers.openedFolders, std::vector<std::string>{second});
   for (const auto& [text, word] : words) {
     const std::string output = ReadFile(text.substr(0, text.rfind('.')) + ".par");
     EXPECT_NE(output.find("(ROOT (S (X " + word + ")"), std::string::npos) << text << ":\n"
@@ -86,15 +85,15 @@ TEST_F(EndToEndTest, OneFileModeGathersTheTextsLastToFirst) {
   driver->ChooseModel(model);
   driver->Get<QCheckBox>("ckbOneFile")->setChecked(true);
   const std::string results = temp.MakeFolder("results");
-  driver->desktop.saveNames.push_back(results + "/all texts");
+  driver->answers.saveNames.push_back(QString::fromStdString(results + "/all texts"));
 
   Run();
 
-  EXPECT_EQ(driver->desktop.dialogFolders.back(),
+  EXPECT_EQ(driver->DialogFolders().back(),
             second);  // the save dialog opens in the current folder
-  ASSERT_EQ(driver->desktop.prompts.messages.size(), 1u);
-  EXPECT_EQ(driver->desktop.prompts.messages[0].rfind("8 file(s), ", 0), 0u);
-  EXPECT_EQ(driver->desktop.openedFolders, std::vector<std::string>{results + "/"});
+  ASSERT_EQ(driver->Messages().size(), 1u);
+  EXPECT_EQ(driver->Messages()[0].rfind("8 file(s), ", 0), 0u);
+  EXPECT_EQ(driver->answers.openedFolders, std::vector<std::string>{results + "/"});
   const std::string output = ReadFile(results + "/all texts.tag");
   std::size_t previous = std::string::npos;
   for (int i = 0; i < driver->form.TextList().Count(); ++i) {  // first listed text comes last
@@ -123,12 +122,12 @@ TEST_F(EndToEndTest, MissingModelOrTextEndsInAFailureWithoutFolder) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    driver->desktop.prompts.messages.clear();
+    driver->ForgetShown();
     c.spoil();
     Run();
-    EXPECT_EQ(driver->desktop.prompts.messages,
+    EXPECT_EQ(driver->Messages(),
               std::vector<std::string>{"The parsing failed with exit status 1."});
-    EXPECT_TRUE(driver->desktop.openedFolders.empty());
+    EXPECT_TRUE(driver->answers.openedFolders.empty());
     EXPECT_FALSE(ScriptLeft());
     // The console stays so that the parser's complaint can be read.
     EXPECT_TRUE(driver->form.ConsoleWindow().isVisible());

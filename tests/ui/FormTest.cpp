@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "FakePrompts.h"
 #include "FormDriver.h"
 #include "TempFolder.h"
 #include "ui/TextListModel.h"
@@ -105,13 +106,13 @@ TEST_F(FormTest, EnabledStatesFollowTheChecksAndTheModel) {
     EXPECT_EQ(States(), step.states);
     EXPECT_EQ(d.Text("lblFileInfo"), step.status);
   }
-  EXPECT_EQ(d.desktop.dialogFolders.front(), program);  // the picker starts in the program's folder
+  EXPECT_EQ(d.DialogFolders().front() + "/", program);  // the picker starts in the program's folder
 }
 
 TEST_F(FormTest, ModelCanOnlyBeChosenOnceATextIsChecked) {
   TFormDriver& d = *driver;
   d.ChooseModel(model);  // the group is disabled: the click does nothing
-  EXPECT_TRUE(d.desktop.dialogFolders.empty());
+  EXPECT_TRUE(d.DialogFolders().empty());
   d.ChooseFolder(news);
   d.Click("btnClearSel");
   d.ChooseModel(model);
@@ -125,9 +126,9 @@ TEST_F(FormTest, ChosenModelShowsItsNameAndACancelledDialogChangesNothing) {
   EXPECT_EQ(d.form.ModelPath(), model);
   EXPECT_EQ(d.Text("lbParser"), "Parser:  english.ser.gz");
   EXPECT_EQ(d.Get("lbParser")->toolTip(), QString::fromStdString(model));
-  EXPECT_EQ(d.desktop.dialogFolders.back(), program);
+  EXPECT_EQ(d.DialogFolders().back() + "/", program);
 
-  d.desktop.models.push_back(std::nullopt);
+  d.answers.modelFiles.push_back(std::nullopt);
   d.Click("btnLoadParser");
   EXPECT_EQ(d.form.ModelPath(), model);
   EXPECT_EQ(d.Text("lbParser"), "Parser:  english.ser.gz");
@@ -139,7 +140,7 @@ TEST_F(FormTest, CancelledPickerWithTextsStillRefreshes) {
   TFormDriver& d = *driver;
   d.ChooseFolder(news);
   d.form.TextList().SetChecked(0, false);  // not yet counted
-  d.desktop.folders.push_back(std::nullopt);
+  d.answers.folders.push_back(std::nullopt);
   d.Click("btnChoseText");
   EXPECT_EQ(d.Text("lblFileInfo"), "2 file(s) selected, 3 file(s) in the list.");
   EXPECT_EQ(d.form.SelectedCount(), 2);
@@ -159,8 +160,8 @@ TEST_F(FormTest, DuplicatesAreReportedAndTheLastBecomesTheCurrentRow) {
   TFormDriver& d = *driver;
   d.ChooseFolder(news);
   d.ChooseFolder(news, false);
-  EXPECT_EQ(d.desktop.prompts.questions, std::vector<std::string>{"Clear the file list?"});
-  EXPECT_EQ(d.desktop.prompts.messages.size(), 3u);
+  EXPECT_EQ(d.Questions(), std::vector<std::string>{"Clear the file list?"});
+  EXPECT_EQ(d.Messages().size(), 3u);
   EXPECT_EQ(d.List()->currentIndex().row(), 2);
   EXPECT_EQ(d.form.TextList().Current(), 2);
 }
@@ -168,7 +169,7 @@ TEST_F(FormTest, DuplicatesAreReportedAndTheLastBecomesTheCurrentRow) {
 TEST_F(FormTest, ClickingAnEntryShowsItsFolderAndTheLabelOpensIt) {
   TFormDriver& d = *driver;
   d.Click("lblDir");  // disabled before any text
-  EXPECT_TRUE(d.desktop.openedFolders.empty());
+  EXPECT_TRUE(d.answers.openedFolders.empty());
 
   d.ChooseFolder(news);
   d.ChooseFolder(sport, false);
@@ -176,7 +177,7 @@ TEST_F(FormTest, ClickingAnEntryShowsItsFolderAndTheLabelOpensIt) {
   d.ClickRow(0);
   EXPECT_EQ(d.Text("lblDir").toStdString(), news);
   d.Click("lblDir");
-  EXPECT_EQ(d.desktop.openedFolders, std::vector<std::string>{news});
+  EXPECT_EQ(d.answers.openedFolders, std::vector<std::string>{news});
 }
 
 TEST_F(FormTest, BusyBarClimbsAndWraps) {
