@@ -124,7 +124,8 @@ void TForm1::clbFileListClick() {
 }
 
 void TForm1::clbFileListClickCheck() {
-  if (list_.Current() >= 0) RefreshSelection();
+  // A click on a check box does not make its entry current, so the refresh cannot wait for one.
+  RefreshSelection();
 }
 
 void TForm1::lblDirClick() { desktop_.OpenFolder(list_.CurrentFolder()); }

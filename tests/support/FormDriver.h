@@ -13,6 +13,11 @@
 #include "ui/QtDesktop.h"
 #include "ui/Unit1.h"
 
+// Reaches the view's own item options, as its delegate gets them.
+struct TViewOption : QListView {
+  using QListView::initViewItemOption;
+};
+
 class TFormDriver {
  public:
   explicit TFormDriver(std::string programFolder) : form(Desktop(), std::move(programFolder)) {
@@ -51,6 +56,19 @@ class TFormDriver {
   void ToggleRow(int row) {
     ClickRow(row);
     QTest::keyClick(List(), Qt::Key_Space);
+  }
+  // Clicks a row's check box where the style draws it.
+  void ClickCheckBox(int row) {
+    QListView* view = List();
+    QStyleOptionViewItem option;
+    (view->*&TViewOption::initViewItemOption)(&option);
+    option.index = view->model()->index(row, 0);
+    option.rect = view->visualRect(option.index);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    option.text = option.index.data().toString();
+    const QRect box =
+        view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
   }
 
   // The texts of the boxes shown so far with this icon: plain messages have none, questions a

@@ -109,6 +109,34 @@ TEST_F(FormTest, EnabledStatesFollowTheChecksAndTheModel) {
   EXPECT_EQ(d.DialogFolders().front() + "/", program);  // the picker starts in the program's folder
 }
 
+// Every way a person changes a check, none of which needs the entry to be current first.
+TEST_F(FormTest, EveryCheckThePersonChangesRefreshesTheWindow) {
+  TFormDriver& d = *driver;
+  const std::map<std::string, std::function<void(int)>> ways = {
+      {"mouse on the box", [&](int row) { d.ClickCheckBox(row); }},
+      {"space on the row", [&](int row) { d.ToggleRow(row); }},
+  };
+  for (const auto& [way, toggle] : ways) {
+    SCOPED_TRACE(way);
+    d.ChooseFolder(news, true);
+    d.ChooseModel(model);
+    ASSERT_EQ(d.form.TextList().Current(), -1);
+    const std::pair<int, const char*> steps[] = {
+        {0, "2 file(s) selected, 3 file(s) in the list."},
+        {2, "1 file(s) selected, 3 file(s) in the list."},
+        {1, "0 file(s) selected, 3 file(s) in the list."},
+    };
+    for (const auto& [row, status] : steps) {
+      toggle(row);
+      EXPECT_FALSE(d.form.TextList().Entry(row).Checked) << row;
+      EXPECT_EQ(d.Text("lblFileInfo"), status);
+    }
+    EXPECT_EQ(States(), "1100");  // nothing checked: neither settings nor "Parse Now!"
+    toggle(2);
+    EXPECT_EQ(States(), "1111");
+  }
+}
+
 TEST_F(FormTest, ModelCanOnlyBeChosenOnceATextIsChecked) {
   TFormDriver& d = *driver;
   d.ChooseModel(model);  // the group is disabled: the click does nothing
