@@ -33,6 +33,7 @@ TForm1::TForm1(ui::TQtDesktop& desktop, std::string programFolder, QWidget* pare
   };
   on(ui_->btnChoseText, &QPushButton::clicked, &TForm1::btnChoseTextClick);
   on(ui_->clbFileList, &QListView::clicked, &TForm1::clbFileListClick);
+  on(ui_->clbFileList, &ui::TFileListView::CurrentMovedByKey, &TForm1::clbFileListClick);
   on(&model_, &ui::TTextListModel::CheckToggled, &TForm1::clbFileListClickCheck);
   on(ui_->lblDir, &ui::TClickableLabel::Clicked, &TForm1::lblDirClick);
   on(ui_->edtFileFilter, &QLineEdit::textChanged, &TForm1::edtFileFilterChange);

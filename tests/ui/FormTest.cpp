@@ -208,6 +208,34 @@ TEST_F(FormTest, ClickingAnEntryShowsItsFolderAndTheLabelOpensIt) {
   EXPECT_EQ(d.answers.openedFolders, std::vector<std::string>{news});
 }
 
+// Rows 0 to 2 are in news, row 3 in sport.
+TEST_F(FormTest, KeysThatMoveTheCurrentRowActAsAClick) {
+  TFormDriver& d = *driver;
+  d.ChooseFolder(news);
+  d.ChooseFolder(sport, false);
+  d.ChooseFolder(news, false);  // each duplicate becomes current; the folder stays
+  EXPECT_EQ(d.List()->currentIndex().row(), 2);
+  EXPECT_EQ(d.Text("lblDir").toStdString(), sport);
+
+  struct TKey {
+    Qt::Key key;
+    int row;
+    std::string folder;
+  };
+  const TKey keys[] = {
+      {Qt::Key_Down, 3, sport}, {Qt::Key_Up, 2, news},        {Qt::Key_End, 3, sport},
+      {Qt::Key_Home, 0, news},  {Qt::Key_PageDown, 3, sport}, {Qt::Key_PageUp, 0, news},
+  };
+  for (const TKey& key : keys) {
+    SCOPED_TRACE(QTest::toString(key.key));
+    QTest::keyClick(d.List(), key.key);
+    EXPECT_EQ(d.List()->currentIndex().row(), key.row);
+    EXPECT_EQ(d.Text("lblDir").toStdString(), key.folder);
+    d.Click("lblDir");
+    EXPECT_EQ(d.answers.openedFolders.back(), key.folder);
+  }
+}
+
 TEST_F(FormTest, BusyBarClimbsAndWraps) {
   TFormDriver& d = *driver;
   auto* bar = d.Get<QProgressBar>("ProgressBar1");
