@@ -180,7 +180,7 @@ void TForm1::btnLoadParserClick() {
   if (const auto file = desktop_.ChooseModelFile(programFolder_)) {
     modelPath_ = *file;
     const std::string name = modelPath_.substr(modelPath_.rfind(platform::PathSeparator()) + 1);
-    ui_->lbParser->setToolTip(ToDisplay(modelPath_));
+    ui_->lbParser->setToolTip(ui::PlainToolTip(ToDisplay(modelPath_)));
     ui_->lbParser->setText(QStringLiteral("Parser:  ") + ToDisplay(name));
   }
   UpdateRunEnabled();
@@ -271,6 +271,6 @@ void TForm1::ShowMessage(const std::string& text) { desktop_.Message(text); }
 void TForm1::OpenFolder(const std::string& path) { desktop_.OpenFolder(path); }
 
 platform::TConsole& TForm1::Console(const std::string& title) {
-  console_.setWindowTitle(ToDisplay(title));
+  console_.setWindowTitle(ui::PlainWindowTitle(ToDisplay(title)));
   return console_;
 }

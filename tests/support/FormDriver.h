@@ -7,11 +7,16 @@
 #include <QLabel>
 #include <QListView>
 #include <QTest>
+#include <QTextDocument>
 #include <memory>
+#include <ostream>
 
 #include "ui/DialogAnswers.h"
 #include "ui/QtDesktop.h"
 #include "ui/Unit1.h"
+
+// Tests print Qt's strings as text.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
 // Reaches the view's own item options, as its delegate gets them.
 struct TViewOption : QListView {
@@ -35,6 +40,14 @@ class TFormDriver {
   }
   bool Enabled(const char* name) { return Get(name)->isEnabled(); }
   QString Text(const char* name) { return Get<QLabel>(name)->text(); }
+  // A tooltip as the person reads it: markup if it looks like markup, as QToolTip decides.
+  QString ToolTipShown(const char* name) {
+    const QString tip = Get(name)->toolTip();
+    if (!Qt::mightBeRichText(tip)) return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+  }
   // A click as the mouse gives it: nothing happens on a disabled control.
   void Click(const char* name) { QTest::mouseClick(Get(name), Qt::LeftButton); }
 

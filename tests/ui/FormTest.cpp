@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "FakePrompts.h"
 #include "FormDriver.h"
 #include "TempFolder.h"
+#include "ui/DisplayText.h"
 #include "ui/TextListModel.h"
 
 namespace {
@@ -153,14 +157,14 @@ TEST_F(FormTest, ChosenModelShowsItsNameAndACancelledDialogChangesNothing) {
   d.ChooseModel(model);
   EXPECT_EQ(d.form.ModelPath(), model);
   EXPECT_EQ(d.Text("lbParser"), "Parser:  english.ser.gz");
-  EXPECT_EQ(d.Get("lbParser")->toolTip(), QString::fromStdString(model));
+  EXPECT_EQ(d.ToolTipShown("lbParser"), QString::fromStdString(model));
   EXPECT_EQ(d.DialogFolders().back() + "/", program);
 
   d.answers.modelFiles.push_back(std::nullopt);
   d.Click("btnLoadParser");
   EXPECT_EQ(d.form.ModelPath(), model);
   EXPECT_EQ(d.Text("lbParser"), "Parser:  english.ser.gz");
-  EXPECT_EQ(d.Get("lbParser")->toolTip(), QString::fromStdString(model));
+  EXPECT_EQ(d.ToolTipShown("lbParser"), QString::fromStdString(model));
   EXPECT_TRUE(d.Enabled("btnRun"));
 }
 
@@ -234,6 +238,66 @@ TEST_F(FormTest, KeysThatMoveTheCurrentRowActAsAClick) {
     d.Click("lblDir");
     EXPECT_EQ(d.answers.openedFolders.back(), key.folder);
   }
+}
+
+// Names that read as markup: the folder and the text together make "<b>x</b>.txt".
+TEST_F(FormTest, NamesShowAsTheyAreNeverAsMarkup) {
+  TFormDriver& d = *driver;
+  const std::string folder = temp.MakeFolder("<b>x<");
+  const std::vector<std::string> texts = {temp.Write("<b>x</b>.txt"),
+                                          temp.Write("<b>x</a&lt;b.txt")};
+  const std::string odd = temp.Write("models/a&lt;b <i>m<.ser.gz");
+  d.ChooseFolder(folder);
+  d.ChooseFolder(folder, false);
+  d.ChooseModel(odd);
+
+  std::vector<std::string> expected;
+  for (const std::string& text : texts)
+    expected.push_back("The file \"" + text + "\" has already in the list!");
+  EXPECT_EQ(d.Messages(), expected);
+  for (const ui::TShownDialog& box : d.answers.shown) {
+    if (box.objectName.isEmpty()) {
+      EXPECT_EQ(box.textFormat, Qt::PlainText) << box.text.toStdString();
+    }
+  }
+  EXPECT_EQ(d.Text("lblDir").toStdString(), folder);
+  EXPECT_EQ(d.Text("lbParser").toStdString(), "Parser:  a&lt;b <i>m<.ser.gz");
+  for (const char* label : {"lblDir", "lbParser"})
+    EXPECT_EQ(d.Get<QLabel>(label)->textFormat(), Qt::PlainText) << label;
+  EXPECT_EQ(d.ToolTipShown("lbParser").toStdString(), odd);
+
+  QWidget window;
+  window.setWindowTitle(ui::PlainWindowTitle(QStringLiteral("/a[*]b/result.sh")));
+  window.show();
+  EXPECT_EQ(window.windowHandle()->title(), "/a[*]b/result.sh");
+}
+
+TEST_F(FormTest, BoxesAreTitledAndOfferTheirButtons) {
+  TFormDriver& d = *driver;
+  d.ChooseFolder(news);
+  d.ChooseFolder(news, false);
+  d.Get<QLineEdit>("edtFileFilter")->setText("(");
+  d.Click("btnFilter");
+  struct TBox {
+    QMessageBox::Icon icon;
+    QString title;
+    QMessageBox::StandardButtons buttons;
+  };
+  const std::map<QMessageBox::Icon, TBox> looks = {
+      {QMessageBox::Question,
+       {QMessageBox::Question, "Confirm", QMessageBox::Yes | QMessageBox::No}},
+      {QMessageBox::NoIcon, {QMessageBox::NoIcon, "Quillmark 1.0", QMessageBox::Ok}},
+      {QMessageBox::Critical, {QMessageBox::Critical, "Quillmark 1.0", QMessageBox::Ok}},
+  };
+  std::set<QMessageBox::Icon> seen;
+  for (const ui::TShownDialog& box : d.answers.shown) {
+    if (!box.objectName.isEmpty()) continue;  // a file dialog
+    const TBox& look = looks.at(box.icon);
+    EXPECT_EQ(box.title, look.title);
+    EXPECT_EQ(box.buttons, look.buttons);
+    seen.insert(box.icon);
+  }
+  EXPECT_EQ(seen.size(), looks.size());
 }
 
 TEST_F(FormTest, BusyBarClimbsAndWraps) {
