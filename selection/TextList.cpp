@@ -83,6 +83,7 @@ void TTextList::AddFolderTexts(const std::string& folder, TPrompts& prompts) {
   if (!entries_.empty() && prompts.Confirm("Clear the file list?")) Clear();
 
   GrowIndex(entries_.size() + names.size());
+  bool showDuplicates = true;
   for (const std::string& name : names) {
     std::string path;
     path.reserve(folder.size() + 1 + name.size());  // no spare capacity kept for a million paths
@@ -91,7 +92,9 @@ void TTextList::AddFolderTexts(const std::string& folder, TPrompts& prompts) {
     if (existing < 0) {
       currentFolder_ = folder;
     } else {
-      prompts.Message("The file \"" + path + "\" has already in the list!");
+      if (showDuplicates)
+        showDuplicates =
+            prompts.DuplicateMessage("The file \"" + path + "\" has already in the list!");
       current_ = existing;
     }
   }

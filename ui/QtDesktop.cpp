@@ -1,5 +1,6 @@
 #include "ui/QtDesktop.h"
 
+#include <QCheckBox>
 #include <QFile>
 
 #include "platform/platform.h"
@@ -40,6 +41,13 @@ bool TQtDesktop::Confirm(const std::string& text) {
 void TQtDesktop::Message(const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, ToDisplay(text), QMessageBox::Ok, owner_);
   Show(box);
+}
+
+bool TQtDesktop::DuplicateMessage(const std::string& text) {
+  QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, ToDisplay(text), QMessageBox::Ok, owner_);
+  box.setCheckBox(new QCheckBox(QStringLiteral("Don't show this again for this folder"), &box));
+  Show(box);
+  return !box.checkBox()->isChecked();
 }
 
 void TQtDesktop::ShowError(const std::string& text) {

@@ -22,7 +22,8 @@ class TQtDesktop : public selection::TPrompts {
   void SetAnswers(TDialogAnswers* answers) { answers_ = answers; }
 
   bool Confirm(const std::string& text) override;
-  void Message(const std::string& text) override;
+  bool DuplicateMessage(const std::string& text) override;
+  void Message(const std::string& text);
   void ShowError(const std::string& text);
   // The folder picker, the model file dialog and the save dialog for one combined result;
   // nothing when cancelled.

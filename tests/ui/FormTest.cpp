@@ -198,6 +198,24 @@ TEST_F(FormTest, DuplicatesAreReportedAndTheLastBecomesTheCurrentRow) {
   EXPECT_EQ(d.form.TextList().Current(), 2);
 }
 
+TEST_F(FormTest, DuplicatesOfOneFolderCanBeSilencedForTheRestOfThatChoice) {
+  TFormDriver& d = *driver;
+  d.ChooseFolder(news);
+  d.ToggleRow(0);
+  d.answers.silences = {false, true};
+  d.ChooseFolder(news, false);
+  ASSERT_EQ(d.Messages().size(), 2u);  // the third duplicate is not shown
+  EXPECT_EQ(d.answers.shown.back().checkBoxText, "Don't show this again for this folder");
+  EXPECT_EQ(d.List()->currentIndex().row(), 2);  // the last duplicate is still made current
+  EXPECT_EQ(d.form.TextList().Current(), 2);
+  EXPECT_EQ(d.form.TextList().CountChecked(), 2);
+  EXPECT_EQ(d.Text("lblFileInfo"), "2 file(s) selected, 3 file(s) in the list.");
+
+  d.ForgetShown();
+  d.ChooseFolder(news, false);  // a new choice shows its duplicates again
+  EXPECT_EQ(d.Messages().size(), 3u);
+}
+
 TEST_F(FormTest, ClickingAnEntryShowsItsFolderAndTheLabelOpensIt) {
   TFormDriver& d = *driver;
   d.Click("lblDir");  // disabled before any text
