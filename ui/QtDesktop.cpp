@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <filesystem>
 
 #include "platform/platform.h"
 #include "ui/DisplayText.h"
@@ -61,7 +62,17 @@ std::optional<std::string> TQtDesktop::ChooseFolder(const std::string& initialFo
   dialog.setObjectName(QStringLiteral("RzSelectFolderDialog1"));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
-  return Chosen(dialog, &TDialogAnswers::folders);
+  const auto folder = Chosen(dialog, &TDialogAnswers::folders);
+  // The picker hands names over as Unicode: a name that is not (bytes that are not UTF-8 on
+  // POSIX) comes back as another name, whose empty listing must not pass for the chosen folder's.
+  std::error_code error;
+  if (folder && !std::filesystem::is_directory(*folder, error)) {
+    ShowError("The folder \"" + *folder +
+              "\" cannot be found under the name the folder picker gave. Its name may hold "
+              "characters that the picker cannot pass on.");
+    return std::nullopt;
+  }
+  return folder;
 }
 
 std::optional<std::string> TQtDesktop::ChooseModelFile(const std::string& initialFolder) {

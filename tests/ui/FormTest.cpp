@@ -178,6 +178,18 @@ TEST_F(FormTest, CancelledPickerWithTextsStillRefreshes) {
   EXPECT_EQ(d.form.SelectedCount(), 2);
 }
 
+TEST_F(FormTest, FolderThePickerCannotNameExactlyIsReportedNotListedEmpty) {
+  TFormDriver& d = *driver;
+  const std::string folder = temp.MakeFolder("odd \xFF");
+  temp.Write("odd \xFF/a.txt");
+  d.ChooseFolder(folder);  // the picker's answer holds U+FFFD where the byte was
+  ASSERT_EQ(d.Errors().size(), 1u);
+  EXPECT_NE(d.Errors()[0].find("\"" + temp.Path() + "/odd \xEF\xBF\xBD\""), std::string::npos)
+      << d.Errors()[0];
+  EXPECT_EQ(d.form.TextList().Count(), 0);
+  EXPECT_EQ(States(), "0000");
+}
+
 TEST_F(FormTest, EmptiedListLeavesNothingReadyToParse) {
   TFormDriver& d = *driver;
   d.ChooseFolder(news);
