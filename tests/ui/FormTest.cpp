@@ -330,6 +330,45 @@ TEST_F(FormTest, BoxesAreTitledAndOfferTheirButtons) {
   EXPECT_EQ(seen.size(), looks.size());
 }
 
+// The colours a widget's pixels have as it draws itself now.
+std::set<QRgb> DrawnColours(QWidget* widget) {
+  QApplication::sendPostedEvents();  // laid out for its latest text
+  const QImage image = widget->grab().toImage();
+  std::set<QRgb> colours;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y) | 0xFF000000u);
+  return colours;
+}
+
+TEST_F(FormTest, LockedWindowDrawsItsTextInTheStylesDisabledColour) {
+  TFormDriver& d = *driver;
+  d.ChooseFolder(news);
+  d.ChooseModel(model);
+  const std::pair<const char*, QColor> looks[] = {
+      {"lblFileInfo", Qt::blue},
+      {"lbParser", Qt::red},
+      {"lbRunGUI", Qt::blue},
+      {"btnRun", Qt::blue},
+      {"RzLabel4", Qt::red},
+      {"RzLabel3", Qt::blue},
+      {"lblDir", {}},
+  };
+  for (const auto& [name, colour] : looks) {
+    if (colour.isValid()) EXPECT_TRUE(DrawnColours(d.Get(name)).contains(colour.rgb())) << name;
+  }
+  d.Get("PageControl1")->setEnabled(false);  // as a run locks the window
+  for (const auto& [name, colour] : looks) {
+    SCOPED_TRACE(name);
+    QWidget* widget = d.Get(name);
+    const QColor disabled = widget->palette().color(QPalette::Disabled, widget->foregroundRole());
+    EXPECT_EQ(disabled,
+              QApplication::palette().color(QPalette::Disabled, widget->foregroundRole()));
+    const std::set<QRgb> drawn = DrawnColours(widget);
+    EXPECT_TRUE(drawn.contains(disabled.rgb()));
+    if (colour.isValid()) EXPECT_FALSE(drawn.contains(colour.rgb()));
+  }
+}
+
 TEST_F(FormTest, BusyBarClimbsAndWraps) {
   TFormDriver& d = *driver;
   auto* bar = d.Get<QProgressBar>("ProgressBar1");
