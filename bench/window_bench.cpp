@@ -1,15 +1,22 @@
-// The main window holding a million texts: how long it takes to show them, to tick them all and
-// redraw, to walk them all for a run, and how much memory the process needs at its peak.
+// The main window from a fresh start to its first paint, against a bare Qt window started the
+// same way; and the main window holding a million texts: how long it takes to show them, to tick
+// them all and redraw, to walk them all for a run, and how much memory the process needs at its
+// peak.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QListView>
+#include <QProcess>
+#include <QTimer>
+#include <algorithm>
 #include <fstream>
 
 #include "Corpus.h"
+#include "platform/platform.h"
 #include "ui/DialogAnswers.h"
+#include "ui/ProgramInfo.h"
 #include "ui/QtDesktop.h"
 #include "ui/Unit1.h"
 
@@ -30,6 +37,74 @@ void Paint(TForm1& form) {
   view->viewport()->repaint();
   QApplication::processEvents();
 }
+
+constexpr const char* kFirstPaintOption = "--until-first-paint=";
+
+// Ends the process once its window has painted for the first time, after saying so.
+class TFirstPaintExit : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      // Queued, so that the children's paints of the same update come first.
+      QTimer::singleShot(0, [] {
+        std::fputs("painted\n", stdout);
+        std::fflush(stdout);
+        QApplication::exit(0);
+      });
+      watched->removeEventFilter(this);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// The child process: the program's own start-up, or a bare window shown the same way.
+int ShowUntilFirstPaint(const std::string& which) {
+  TFirstPaintExit exitAfterPaint;
+  ui::TQtDesktop desktop;
+  std::unique_ptr<QWidget> window;
+  if (which == "main") {
+    QApplication::setApplicationName(ui::kApplicationTitle);
+    auto form = std::make_unique<TForm1>(desktop, platform::ProgramFolder());
+    desktop.SetOwner(form.get());
+    window = std::move(form);
+  } else {
+    window = std::make_unique<QWidget>();
+  }
+  window->installEventFilter(&exitAfterPaint);
+  window->showMaximized();
+  return QApplication::exec();
+}
+
+// Milliseconds from starting this program in child mode to its word that it has painted.
+double MillisecondsToFirstPaint(const char* which) {
+  QProcess child;
+  child.setProgram(QApplication::applicationFilePath());
+  child.setArguments({QString(kFirstPaintOption) + which});
+  const double seconds = bench::SecondsTaken([&] {
+    child.start();
+    if (!child.waitForReadyRead(30'000)) throw std::runtime_error("the child never painted");
+  });
+  child.waitForFinished();
+  return seconds * 1000;
+}
+
+double Median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
+// Both windows start in turn, so that both see the same machine load.
+void BM_StartToFirstPaint(benchmark::State& state) {
+  std::vector<double> bare, main;
+  for (auto _ : state) {
+    bare.push_back(MillisecondsToFirstPaint("bare"));
+    main.push_back(MillisecondsToFirstPaint("main"));
+  }
+  state.counters["bare_ms"] = Median(bare);
+  state.counters["main_ms"] = Median(main);
+  state.counters["main_to_bare"] = Median(main) / Median(bare);
+}
+BENCHMARK(BM_StartToFirstPaint)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 void BM_MillionTextWindow(benchmark::State& state) {
   for (int folder = 0; folder < bench::kCorpusFolders; ++folder) bench::CorpusFolder(folder);
@@ -85,6 +160,8 @@ BENCHMARK(BM_MillionTextWindow)->UseManualTime()->Iterations(1)->Unit(benchmark:
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  if (argc == 2 && std::string_view(argv[1]).starts_with(kFirstPaintOption))
+    return ShowUntilFirstPaint(argv[1] + std::string_view(kFirstPaintOption).size());
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
