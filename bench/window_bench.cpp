@@ -104,7 +104,7 @@ void BM_StartToFirstPaint(benchmark::State& state) {
   state.counters["main_ms"] = Median(main);
   state.counters["main_to_bare"] = Median(main) / Median(bare);
 }
-BENCHMARK(BM_StartToFirstPaint)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstPaint)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 void BM_MillionTextWindow(benchmark::State& state) {
   for (int folder = 0; folder < bench::kCorpusFolders; ++folder) bench::CorpusFolder(folder);

@@ -9,6 +9,7 @@
 #include "jobs/ParserInterface.h"
 #include "platform/platform.h"
 #include "selection/PathFilter.h"
+#include "ui/AboutPage.h"
 #include "ui/DisplayText.h"
 #include "ui/ProgramInfo.h"
 #include "ui_Unit1.h"
@@ -24,6 +25,7 @@ TForm1::TForm1(ui::TQtDesktop& desktop, std::string programFolder, QWidget* pare
   ui_->setupUi(this);
   setWindowIcon(ui::ProgramIcon());
   ui_->clbFileList->setModel(&model_);
+  ui::FillAboutPageWhenShown(*ui_->PageControl1, *ui_->tabAbout);
   Timer1.setParent(this);
   Timer1.setObjectName(QStringLiteral("Timer1"));
   Timer1.setInterval(1000);

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QListView>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextDocument>
 #include <memory>
@@ -40,6 +42,13 @@ class TFormDriver {
   }
   bool Enabled(const char* name) { return Get(name)->isEnabled(); }
   QString Text(const char* name) { return Get<QLabel>(name)->text(); }
+  // Clicks a page's tab, and lets what it shows lay itself out.
+  void ShowPage(const char* name) {
+    auto* pages = Get<QTabWidget>("PageControl1");
+    const QRect tab = pages->tabBar()->tabRect(pages->indexOf(Get(name)));
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, tab.center());
+    QApplication::sendPostedEvents();
+  }
   // A tooltip as the person reads it: markup if it looks like markup, as QToolTip decides.
   QString ToolTipShown(const char* name) {
     const QString tip = Get(name)->toolTip();

@@ -344,6 +344,7 @@ TEST_F(FormTest, LockedWindowDrawsItsTextInTheStylesDisabledColour) {
   TFormDriver& d = *driver;
   d.ChooseFolder(news);
   d.ChooseModel(model);
+  d.ShowPage("tabAbout");
   const std::pair<const char*, QColor> looks[] = {
       {"lblFileInfo", Qt::blue},
       {"lbParser", Qt::red},
