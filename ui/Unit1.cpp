@@ -216,13 +216,18 @@ void TForm1::lbRunGUIMouseLeave() {
   ui_->lbRunGUI->setFont(font);
 }
 
+ui::TConsoleWindow& TForm1::ConsoleWindow() {
+  if (!console_) console_ = std::make_unique<ui::TConsoleWindow>(this);
+  return *console_;
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
   // Closing half-way would leave the parser running and the script behind.
   if (running_) {
     event->ignore();
     return;
   }
-  console_.close();
+  if (console_) console_->close();
   QWidget::closeEvent(event);
 }
 
@@ -273,6 +278,6 @@ void TForm1::ShowMessage(const std::string& text) { desktop_.Message(text); }
 void TForm1::OpenFolder(const std::string& path) { desktop_.OpenFolder(path); }
 
 platform::TConsole& TForm1::Console(const std::string& title) {
-  console_.setWindowTitle(ui::PlainWindowTitle(ToDisplay(title)));
-  return console_;
+  ConsoleWindow().setWindowTitle(ui::PlainWindowTitle(ToDisplay(title)));
+  return ConsoleWindow();
 }

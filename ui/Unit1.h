@@ -29,7 +29,7 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   selection::TTextList& TextList() { return list_; }
   int SelectedCount() const { return selectedCount_; }
   const std::string& ModelPath() const { return modelPath_; }
-  ui::TConsoleWindow& ConsoleWindow() { return console_; }
+  ui::TConsoleWindow& ConsoleWindow();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -85,7 +85,8 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   const std::string programFolder_;
   selection::TTextList list_;
   ui::TTextListModel model_{list_};
-  ui::TConsoleWindow console_{this};  // a window of its own that stays in front of this one
+  // A window of its own that stays in front of this one, made when a run first needs it.
+  std::unique_ptr<ui::TConsoleWindow> console_;
   QTimer Timer1;
   std::string modelPath_;
   int selectedCount_ = 0;
