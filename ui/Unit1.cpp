@@ -239,8 +239,8 @@ void TForm1::SetProgressPosition(int position) {
 }
 
 void TForm1::StepProgress() {
-  // Setting the bar costs about a microsecond, a second for a million texts; a thousand settings
-  // already show every step the bar can draw.
+  // Setting the bar costs about a microsecond, a second for a million texts; one to two thousand
+  // settings already show every step the bar can draw.
   QProgressBar& bar = *ui_->ProgressBar1;
   ++progressPosition_;
   if (progressPosition_ % std::max(1, bar.maximum() / 1000) == 0 ||
