@@ -93,13 +93,14 @@ class TFormDriver {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
   }
 
+  // Boxes have no object name; each file dialog has its component's.
+  static bool IsBox(const ui::TShownDialog& shown) { return shown.objectName.isEmpty(); }
   // The texts of the boxes shown so far with this icon: plain messages have none, questions a
   // question mark, errors the critical sign.
   std::vector<std::string> Texts(QMessageBox::Icon icon) const {
     std::vector<std::string> texts;
     for (const ui::TShownDialog& shown : answers.shown)
-      if (shown.objectName.isEmpty() && shown.icon == icon)
-        texts.push_back(shown.text.toStdString());
+      if (IsBox(shown) && shown.icon == icon) texts.push_back(shown.text.toStdString());
     return texts;
   }
   std::vector<std::string> Messages() const { return Texts(QMessageBox::NoIcon); }
@@ -109,8 +110,7 @@ class TFormDriver {
   std::vector<std::string> DialogFolders() const {
     std::vector<std::string> folders;
     for (const ui::TShownDialog& shown : answers.shown)
-      if (!shown.objectName.isEmpty())
-        folders.push_back(QFile::encodeName(shown.folder).toStdString());
+      if (!IsBox(shown)) folders.push_back(QFile::encodeName(shown.folder).toStdString());
     return folders;
   }
   void ForgetShown() { answers.shown.clear(); }

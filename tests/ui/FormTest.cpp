@@ -286,7 +286,7 @@ TEST_F(FormTest, NamesShowAsTheyAreNeverAsMarkup) {
     expected.push_back("The file \"" + text + "\" has already in the list!");
   EXPECT_EQ(d.Messages(), expected);
   for (const ui::TShownDialog& box : d.answers.shown) {
-    if (box.objectName.isEmpty()) {
+    if (TFormDriver::IsBox(box)) {
       EXPECT_EQ(box.textFormat, Qt::PlainText) << box.text.toStdString();
     }
   }
@@ -321,7 +321,7 @@ TEST_F(FormTest, BoxesAreTitledAndOfferTheirButtons) {
   };
   std::set<QMessageBox::Icon> seen;
   for (const ui::TShownDialog& box : d.answers.shown) {
-    if (!box.objectName.isEmpty()) continue;  // a file dialog
+    if (!TFormDriver::IsBox(box)) continue;
     const TBox& look = looks.at(box.icon);
     EXPECT_EQ(box.title, look.title);
     EXPECT_EQ(box.buttons, look.buttons);
