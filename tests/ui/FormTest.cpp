@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -284,7 +285,10 @@ TEST_F(FormTest, NamesShowAsTheyAreNeverAsMarkup) {
   std::vector<std::string> expected;
   for (const std::string& text : texts)
     expected.push_back("The file \"" + text + "\" has already in the list!");
-  EXPECT_EQ(d.Messages(), expected);
+  std::vector<std::string> shown = d.Messages();
+  std::sort(shown.begin(), shown.end());  // they come in the order the folder is read
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(shown, expected);
   for (const ui::TShownDialog& box : d.answers.shown) {
     if (TFormDriver::IsBox(box)) {
       EXPECT_EQ(box.textFormat, Qt::PlainText) << box.text.toStdString();
