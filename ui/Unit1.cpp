@@ -1,7 +1,6 @@
 #include "ui/Unit1.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QKeyEvent>
 #include <QThread>
 #include <QToolTip>
@@ -13,16 +12,14 @@
 #include "jobs/ParserInterface.h"
 #include "platform/platform.h"
 #include "selection/PathFilter.h"
+#include "ui/AboutPage.h"
+#include "ui/DisplayText.h"
 #include "ui/ProgramInfo.h"
 #include "ui_Unit1.h"
 
-namespace {
+using ui::ToDisplay;
 
-QString ToDisplay(const std::string& bytes) { return QFile::decodeName(bytes.c_str()); }
-
-}  // namespace
-
-TForm1::TForm1(ui::TDesktop& desktop, std::string programFolder, QWidget* parent)
+TForm1::TForm1(ui::TQtDesktop& desktop, std::string programFolder, QWidget* parent)
     : QWidget(parent),
       ui_(std::make_unique<Ui::TForm1>()),
       desktop_(desktop),
@@ -31,6 +28,7 @@ TForm1::TForm1(ui::TDesktop& desktop, std::string programFolder, QWidget* parent
   ui_->setupUi(this);
   setWindowIcon(ui::ProgramIcon());
   ui_->clbFileList->setModel(&model_);
+  ui::FillAboutPageWhenShown(*ui_->PageControl1, *ui_->tabAbout);
   Timer1.setParent(this);
   Timer1.setObjectName(QStringLiteral("Timer1"));
   Timer1.setInterval(1000);
@@ -40,6 +38,7 @@ TForm1::TForm1(ui::TDesktop& desktop, std::string programFolder, QWidget* parent
   };
   on(ui_->btnChoseText, &QPushButton::clicked, &TForm1::btnChoseTextClick);
   on(ui_->clbFileList, &QListView::clicked, &TForm1::clbFileListClick);
+  on(ui_->clbFileList, &ui::TFileListView::CurrentMovedByKey, &TForm1::clbFileListClick);
   on(&model_, &ui::TTextListModel::CheckToggled, &TForm1::clbFileListClickCheck);
   on(ui_->lblDir, &ui::TClickableLabel::Clicked, &TForm1::lblDirClick);
   on(ui_->edtFileFilter, &QLineEdit::textChanged, &TForm1::edtFileFilterChange);
@@ -133,7 +132,8 @@ void TForm1::clbFileListClick() {
 }
 
 void TForm1::clbFileListClickCheck() {
-  if (list_.Current() >= 0) RefreshSelection();
+  // A click on a check box does not make its entry current, so the refresh cannot wait for one.
+  RefreshSelection();
 }
 
 void TForm1::lblDirClick() { desktop_.OpenFolder(list_.CurrentFolder()); }
@@ -187,7 +187,7 @@ void TForm1::btnLoadParserClick() {
   if (const auto file = desktop_.ChooseModelFile(programFolder_)) {
     modelPath_ = *file;
     const std::string name = modelPath_.substr(modelPath_.rfind(platform::PathSeparator()) + 1);
-    ui_->lbParser->setToolTip(ToDisplay(modelPath_));
+    ui_->lbParser->setToolTip(ui::PlainToolTip(ToDisplay(modelPath_)));
     ui_->lbParser->setText(QStringLiteral("Parser:  ") + ToDisplay(name));
   }
   UpdateRunEnabled();
@@ -245,13 +245,18 @@ void TForm1::lbRunGUIMouseLeave() {
   ui_->lbRunGUI->setFont(font);
 }
 
+ui::TConsoleWindow& TForm1::ConsoleWindow() {
+  if (!console_) console_ = std::make_unique<ui::TConsoleWindow>(this);
+  return *console_;
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
   // Closing half-way would leave the parser running and the script behind.
   if (running_) {
     event->ignore();
     return;
   }
-  console_.close();
+  if (console_) console_->close();
   QWidget::closeEvent(event);
 }
 
@@ -263,8 +268,8 @@ void TForm1::SetProgressPosition(int position) {
 }
 
 void TForm1::StepProgress() {
-  // Setting the bar costs about a microsecond, a second for a million texts; a thousand settings
-  // already show every step the bar can draw.
+  // Setting the bar costs about a microsecond, a second for a million texts; one to two thousand
+  // settings already show every step the bar can draw.
   QProgressBar& bar = *ui_->ProgressBar1;
   ++progressPosition_;
   if (progressPosition_ % std::max(1, bar.maximum() / 1000) == 0 ||
@@ -311,6 +316,6 @@ void TForm1::ShowMessage(const std::string& text) { desktop_.Message(text); }
 void TForm1::OpenFolder(const std::string& path) { desktop_.OpenFolder(path); }
 
 platform::TConsole& TForm1::Console(const std::string& title) {
-  console_.setWindowTitle(ToDisplay(title));
-  return console_;
+  ConsoleWindow().setWindowTitle(ui::PlainWindowTitle(ToDisplay(title)));
+  return ConsoleWindow();
 }

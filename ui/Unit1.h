@@ -12,7 +12,7 @@
 #include "jobs/WindowOps.h"
 #include "selection/TextList.h"
 #include "ui/ConsoleWindow.h"
-#include "ui/Desktop.h"
+#include "ui/QtDesktop.h"
 #include "ui/TextListModel.h"
 
 namespace Ui {
@@ -23,13 +23,13 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   Q_OBJECT
 
  public:
-  TForm1(ui::TDesktop& desktop, std::string programFolder, QWidget* parent = nullptr);
+  TForm1(ui::TQtDesktop& desktop, std::string programFolder, QWidget* parent = nullptr);
   ~TForm1() override;
 
   selection::TTextList& TextList() { return list_; }
   int SelectedCount() const { return selectedCount_; }
   const std::string& ModelPath() const { return modelPath_; }
-  ui::TConsoleWindow& ConsoleWindow() { return console_; }
+  ui::TConsoleWindow& ConsoleWindow();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -82,11 +82,12 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   platform::TConsole& Console(const std::string& title) override;
 
   std::unique_ptr<Ui::TForm1> ui_;
-  ui::TDesktop& desktop_;
+  ui::TQtDesktop& desktop_;
   const std::string programFolder_;
   selection::TTextList list_;
   ui::TTextListModel model_{list_};
-  ui::TConsoleWindow console_{this};  // a window of its own that stays in front of this one
+  // A window of its own that stays in front of this one, made when a run first needs it.
+  std::unique_ptr<ui::TConsoleWindow> console_;
   QTimer Timer1;
   std::function<jobs::TProgress()> progress_;  // how far a running script is, when it can tell
   std::string modelPath_;

@@ -51,8 +51,8 @@ class EndToEndTest : public ::testing::Test {
 
   void Run() { driver->Click("btnRun"); }
   // What the boxes said, and the folders opened, through the run.
-  const std::vector<std::string>& Messages() { return driver->desktop.prompts.messages; }
-  const std::vector<std::string>& OpenedFolders() { return driver->desktop.openedFolders; }
+  std::vector<std::string> Messages() { return driver->Messages(); }
+  const std::vector<std::string>& OpenedFolders() { return driver->answers.openedFolders; }
 
   void TearDown() override {
     ::unsetenv("XDG_RUNTIME_DIR");
@@ -77,11 +77,10 @@ TEST_F(EndToEndTest, PerFileModeWritesEachResultBesideItsText) {
   Run();
 
   EXPECT_FALSE(closed) << "the window closed during a run";
-  ASSERT_EQ(driver->desktop.errors, std::vector<std::string>{});
-  ASSERT_EQ(driver->desktop.prompts.messages.size(), 1u);
-  EXPECT_EQ(driver->desktop.prompts.messages[0].rfind("8 file(s), ", 0), 0u)
-      << driver->desktop.prompts.messages[0];
-  EXPECT_EQ(driver->desktop.openedFolders, std::vector<std::string>{second});
+  ASSERT_EQ(driver->Errors(), std::vector<std::string>{});
+  ASSERT_EQ(driver->Messages().size(), 1u);
+  EXPECT_EQ(driver->Messages()[0].rfind("8 file(s), ", 0), 0u) << driver->Messages()[0];
+  EXPECT_EQ(driver->answers.openedFolders, std::vector<std::string>{second});
   for (const auto& [text, word] : words) {
     const std::string output = ReadFile(text.substr(0, text.rfind('.')) + ".par");
     EXPECT_NE(output.find("(ROOT (S (X " + word + ")"), std::string::npos) << text << ":\n"
@@ -104,15 +103,15 @@ TEST_F(EndToEndTest, OneFileModeGathersTheTextsLastToFirst) {
   driver->ChooseModel(model);
   driver->Get<QCheckBox>("ckbOneFile")->setChecked(true);
   const std::string results = temp.MakeFolder("results");
-  driver->desktop.saveNames.push_back(results + "/all texts");
+  driver->answers.saveNames.push_back(QString::fromStdString(results + "/all texts"));
 
   Run();
 
-  EXPECT_EQ(driver->desktop.dialogFolders.back(),
+  EXPECT_EQ(driver->DialogFolders().back(),
             second);  // the save dialog opens in the current folder
-  ASSERT_EQ(driver->desktop.prompts.messages.size(), 1u);
-  EXPECT_EQ(driver->desktop.prompts.messages[0].rfind("8 file(s), ", 0), 0u);
-  EXPECT_EQ(driver->desktop.openedFolders, std::vector<std::string>{results + "/"});
+  ASSERT_EQ(driver->Messages().size(), 1u);
+  EXPECT_EQ(driver->Messages()[0].rfind("8 file(s), ", 0), 0u);
+  EXPECT_EQ(driver->answers.openedFolders, std::vector<std::string>{results + "/"});
   const std::string output = ReadFile(results + "/all texts.tag");
   std::size_t previous = std::string::npos;
   for (int i = 0; i < driver->form.TextList().Count(); ++i) {  // first listed text comes last
@@ -146,11 +145,11 @@ TEST_F(EndToEndTest, MissingModelOrTextEndsInAFailureWithoutFolder) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    driver->desktop.prompts.messages.clear();
+    driver->ForgetShown();
     c.spoil();
     Run();
-    EXPECT_EQ(driver->desktop.prompts.messages, std::vector<std::string>{c.message});
-    EXPECT_TRUE(driver->desktop.openedFolders.empty());
+    EXPECT_EQ(driver->Messages(), std::vector<std::string>{c.message});
+    EXPECT_TRUE(driver->answers.openedFolders.empty());
     EXPECT_FALSE(ScriptLeft());
     // The console stays so that the parser's complaint can be read.
     EXPECT_TRUE(driver->form.ConsoleWindow().isVisible());
@@ -187,7 +186,7 @@ class HeldRunTest : public EndToEndTest {
     ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
     held = temp.Write("texts one/hold.txt", "Held text waits.");
     driver->ChooseFolder(first, false);
-    driver->desktop.prompts.messages.clear();  // the texts listed already
+    driver->ForgetShown();  // the texts listed already
     driver->ChooseModel(model);
   }
   void TearDown() override {
