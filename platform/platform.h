@@ -47,6 +47,9 @@ std::uint32_t TickCount();
 // The machine's physical memory in bytes; 0 when it cannot be told.
 std::uint64_t PhysicalMemory();
 
+// Whether `path` names an existing folder.
+bool IsFolder(const std::string& path);
+
 // Removes a file; the result says whether it went.
 bool RemoveFile(const std::string& path);
 

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QFile>
-#include <filesystem>
 
 #include "platform/platform.h"
 #include "ui/DisplayText.h"
@@ -65,8 +64,7 @@ std::optional<std::string> TQtDesktop::ChooseFolder(const std::string& initialFo
   const auto folder = Chosen(dialog, &TDialogAnswers::folders);
   // The picker hands names over as Unicode: a name that is not (bytes that are not UTF-8 on
   // POSIX) comes back as another name, whose empty listing must not pass for the chosen folder's.
-  std::error_code error;
-  if (folder && !std::filesystem::is_directory(*folder, error)) {
+  if (folder && !platform::IsFolder(*folder)) {
     ShowError("The folder \"" + *folder +
               "\" cannot be found under the name the folder picker gave. Its name may hold "
               "characters that the picker cannot pass on.");

@@ -34,4 +34,9 @@ void RemoveFolder(const std::string& folder) {
   ::RemoveDirectoryA(path.c_str());
 }
 
+bool IsFolder(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 }  // namespace platform

@@ -61,7 +61,10 @@ TEST(TextList, TakesAPathInOtherLetterCaseForTheSameEntry) {
   temp.Write("Report.txt");
   struct TAnswers : selection::TPrompts {
     bool Confirm(const std::string&) override { return false; }
-    void Message(const std::string& text) override { messages.push_back(text); }
+    bool DuplicateMessage(const std::string& text) override {
+      messages.push_back(text);
+      return true;
+    }
     std::vector<std::string> messages;
   } answers;
   selection::TTextList list;

@@ -49,11 +49,10 @@ class WindowRunTest : public ::testing::Test {
 TEST_F(WindowRunTest, PerFileRunReportsTheCountAndOpensTheFolder) {
   Run({{"first (1).txt", "one"}, {"second ^2!.txt", "two"}});
 
-  EXPECT_EQ(driver->desktop.errors, std::vector<std::string>{});
-  ASSERT_EQ(driver->desktop.prompts.messages.size(), 1u);
-  EXPECT_EQ(driver->desktop.prompts.messages[0].rfind("2 file(s), ", 0), 0u)
-      << driver->desktop.prompts.messages[0];
-  EXPECT_EQ(driver->desktop.openedFolders, std::vector<std::string>{texts});
+  EXPECT_EQ(driver->Errors(), std::vector<std::string>{});
+  ASSERT_EQ(driver->Messages().size(), 1u);
+  EXPECT_EQ(driver->Messages()[0].rfind("2 file(s), ", 0), 0u) << driver->Messages()[0];
+  EXPECT_EQ(driver->answers.openedFolders, std::vector<std::string>{texts});
   EXPECT_EQ(ReadWindowsFile(texts + "\\first (1).par"), "(ROOT one)\r\n");
   EXPECT_EQ(ReadWindowsFile(texts + "\\second ^2!.par"), "(ROOT two)\r\n");
   EXPECT_FALSE(ScriptLeft());
@@ -63,12 +62,27 @@ TEST_F(WindowRunTest, PerFileRunReportsTheCountAndOpensTheFolder) {
 TEST_F(WindowRunTest, AFailedTextFailsTheRunWithoutOpeningAFolder) {
   Run({{"good.txt", "good"}, {"bad.txt", "fail 3"}});
 
-  ASSERT_EQ(driver->desktop.prompts.messages.size(), 1u);
-  EXPECT_EQ(driver->desktop.prompts.messages[0].rfind("The parsing failed", 0), 0u)
-      << driver->desktop.prompts.messages[0];
-  EXPECT_TRUE(driver->desktop.openedFolders.empty());
+  ASSERT_EQ(driver->Messages().size(), 1u);
+  EXPECT_EQ(driver->Messages()[0].rfind("The parsing failed", 0), 0u) << driver->Messages()[0];
+  EXPECT_TRUE(driver->answers.openedFolders.empty());
   EXPECT_FALSE(ScriptLeft());
   EXPECT_TRUE(driver->Get("PageControl1")->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+// The picker speaks Unicode; the folder it names must still be found by its ANSI bytes.
+TEST_F(WindowRunTest, PickerTakesAFolderNamedBeyondAscii) {
+  if (::GetACP() != 1252) GTEST_SKIP() << "code page " << ::GetACP();
+  const std::string euro = temp.MakeFolder("\x80uro and caf\xE9");
+  temp.Write("\x80uro and caf\xE9\\text.txt", "x");
+  driver = std::make_unique<TFormDriver>(program);
+  driver->ChooseFolder(euro);
+  EXPECT_EQ(driver->Errors(), std::vector<std::string>{});
+  ASSERT_EQ(driver->form.TextList().Count(), 1);
+  EXPECT_EQ(driver->form.TextList().Entry(0).Path, euro + "\\text.txt");
 }
 
 }  // namespace
