@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the Windows zip holds every DLL that its programs and plugins import, apart from
-# those Windows itself provides (API sets, and the DLLs in Wine's system folder).
+# those Windows itself provides (API sets, and the DLLs in Wine's system folder), and that the
+# program in it is a window program.
 # Usage: check-package.sh <zip> <objdump>; WINEPREFIX names the Wine prefix.
 set -euo pipefail
 zip=$1 objdump=$2
@@ -24,7 +25,10 @@ while IFS= read -r -d '' binary; do
   done
 done < <(find "$unpacked" \( -iname '*.exe' -o -iname '*.dll' \) -print0)
 [ "$checked" -gt 0 ] || { echo "the zip holds no program"; exit 1; }
-[ -n "$(find "$unpacked" -iname quillmark.exe -print -quit)" ] || { echo "no quillmark.exe"; exit 1; }
+program=$(find "$unpacked" -iname quillmark.exe -print -quit)
+[ -n "$program" ] || { echo "no quillmark.exe"; exit 1; }
+# A window program: Windows opens no console for it.
+"$objdump" -p "$program" | grep '^Subsystem.*(Windows GUI)' >/dev/null || { echo "quillmark.exe is not a GUI program"; exit 1; }
 [ -n "$(find "$unpacked" -ipath '*/platforms/qwindows.dll' -print -quit)" ] ||
   { echo "no platform plugin"; exit 1; }
 exit "$missing"
