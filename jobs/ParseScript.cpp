@@ -115,16 +115,21 @@ TParseScript::TParseScript(const TScriptDialect& dialect, const std::string& mod
       quotedStatus_(QuoteArgument(dialect, statusPath)),
       oneFile_(oneFile),
       sink_(sink) {
-  // Nothing may run in another folder, where another archive could be found.
+  // Nothing may run in another folder, where another archive could be found. The batch form
+  // tests ERRORLEVEL rather than use `||`, which Wine's cmd follows whatever the outcome; a new
+  // cmd starts at 0, and only a failed change of folder sets it.
   Put(dialect.Batch ? "cd /d " : "cd ");
   AppendQuoted(archiveFolder);
-  Put(dialect.Batch ? " || exit /b 1" : " || exit 1");
-  EndLine();
   if (dialect.Batch) {
+    EndLine();
+    Put("if %ERRORLEVEL% NEQ 0 exit /b 1");
+    EndLine();
     Put("set QUILLMARK_STATUS=0");
     EndLine();
     return;
   }
+  Put(" || exit 1");
+  EndLine();
   Put("status=0");
   EndLine();
   Put("q=");
@@ -150,12 +155,6 @@ void TParseScript::AppendQuoted(std::string_view argument) {
   AppendQuotedTo(pending_, dialect_, argument);
 }
 
-void TParseScript::AppendFailureReport(std::string& out, std::string_view number) const {
-  // `||` also sees a redirection that failed, which leaves ERRORLEVEL alone.
-  out.append(" || (>>").append(quotedStatus_).append(" echo failed ").append(number);
-  out.append("& set QUILLMARK_STATUS=1)");
-}
-
 void TParseScript::BeginCommand(std::string_view shownName) {
   // The batch form keeps the described lines: cmd shows each command itself.
   if (dialect_.Batch) {
@@ -163,6 +162,9 @@ void TParseScript::BeginCommand(std::string_view shownName) {
       Put("cls");
       EndLine();
     }
+    // ERRORLEVEL is 1 until a command runs: a redirection that fails runs nothing and leaves it.
+    Put("call :not_run");
+    EndLine();
   } else {
     Put("t ");
     AppendQuoted(shownName);
@@ -177,7 +179,13 @@ void TParseScript::EndCommand(std::size_t texts) {
   const auto end = std::to_chars(digits, digits + sizeof digits, ++commands_).ptr;
   const std::string_view number(digits, static_cast<std::size_t>(end - digits));
   if (dialect_.Batch) {
-    AppendFailureReport(pending_, number);
+    EndLine();
+    // NEQ 0, as a crash ends with a negative status.
+    Put("if %ERRORLEVEL% NEQ 0 (>>");
+    Put(quotedStatus_);
+    Put(" echo failed ");
+    Put(number);
+    Put("& set QUILLMARK_STATUS=1)");
     EndLine();
     Put(">>");
     Put(quotedStatus_);
@@ -211,9 +219,7 @@ void TParseScript::AddCombinedCommand(const std::string& name) {
   // The texts go last to first; when they do not fit one line, the first command writes the
   // result and the others append to it, keeping that order.
   std::string arguments, argument;
-  AppendFailureReport(argument, "4294967295");
-  const std::size_t fixedLength =
-      prefix_.size() + 2 + target.size() + (dialect_.Batch ? argument.size() : 0);
+  const std::size_t fixedLength = prefix_.size() + 2 + target.size();
   std::size_t texts = 0;
   bool first = true;
   const auto flush = [&] {
@@ -246,7 +252,15 @@ bool TParseScript::Finish() {
     pending_ = {};
     return false;
   }
-  Put(dialect_.Batch ? "exit /b %QUILLMARK_STATUS%" : R"(exit "$status")");
+  if (dialect_.Batch) {
+    Put("exit /b %QUILLMARK_STATUS%");
+    EndLine();
+    Put(":not_run");
+    EndLine();
+    Put("exit /b 1");
+  } else {
+    Put(R"(exit "$status")");
+  }
   EndLine();
   Flush(0);
   pending_ = {};

@@ -93,7 +93,6 @@ class TParseScript {
   void Flush(std::size_t atLeast);
   void EndLine();
   void AppendQuoted(std::string_view argument);
-  void AppendFailureReport(std::string& out, std::string_view number) const;
   // A command's line is begun with the fixed start and ended with its report to the status file.
   void BeginCommand(std::string_view shownName);
   void EndCommand(std::size_t texts);

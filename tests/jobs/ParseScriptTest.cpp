@@ -25,15 +25,18 @@ const std::string kShellPrefix =
 const std::string kBatchStatus = R"("C:\Temp\q 1%%\status")";
 const std::string kShellStatus = "/run/q 1/status";
 
-// Each command reports to the status file: batch lines through `||`, which also sees a failed
-// redirection, shell lines through the helper functions.
-std::string BatchCommand(const std::string& command, int number) {
-  return command + " || (>>" + kBatchStatus + " echo failed " + std::to_string(number) +
-         "& set QUILLMARK_STATUS=1)";
+// Each command reports to the status file: batch lines through ERRORLEVEL, which is 1 until the
+// command runs, so that a failed redirection counts too; shell lines through the helper functions.
+Lines BatchCommand(const std::string& command, int number) {
+  const std::string n = std::to_string(number);
+  return {"call :not_run", command,
+          "if %ERRORLEVEL% NEQ 0 (>>" + kBatchStatus + " echo failed " + n +
+              "& set QUILLMARK_STATUS=1)",
+          ">>" + kBatchStatus + " echo done " + n};
 }
-std::string BatchDone(int number) {
-  return ">>" + kBatchStatus + " echo done " + std::to_string(number);
-}
+const Lines kBatchHead = {R"(cd /d "C:\Quillmark\")", "if %ERRORLEVEL% NEQ 0 exit /b 1",
+                          "set QUILLMARK_STATUS=0"};
+const Lines kBatchEnd = {"exit /b %QUILLMARK_STATUS%", ":not_run", "exit /b 1"};
 const Lines kShellHead = {
     "cd '/opt/quillmark/' || exit 1", "status=0", "q='/run/q 1/status'",
     R"(t() { [ "$status" != 0 ] || printf '\033[2J\033[H'; printf '%s\n' "$1"; })",
@@ -92,34 +95,33 @@ Lines Join(std::initializer_list<Lines> parts) {
 
 // The command lines themselves are the described ones, byte for byte.
 TEST(BatchScript, PerFileModeIsTheDocumentedLinesWithStatusLines) {
-  EXPECT_EQ(
-      BuildBatch(false, {R"(C:\Texts\A.txt)", R"(C:\Texts\B.txt)", R"(C:\Texts\C.txt)"}),
-      (Lines{R"(cd /d "C:\Quillmark\" || exit /b 1)", "set QUILLMARK_STATUS=0", "cls",
-             BatchCommand(kBatchPrefix + R"("C:\Texts\A.txt">"C:\Texts\A.par")", 1), BatchDone(1),
-             "cls", BatchCommand(kBatchPrefix + R"("C:\Texts\B.txt">"C:\Texts\B.par")", 2),
-             BatchDone(2), "cls",
-             BatchCommand(kBatchPrefix + R"("C:\Texts\C.txt">"C:\Texts\C.par")", 3), BatchDone(3),
-             "exit /b %QUILLMARK_STATUS%"}));
+  EXPECT_EQ(BuildBatch(false, {R"(C:\Texts\A.txt)", R"(C:\Texts\B.txt)", R"(C:\Texts\C.txt)"}),
+            Join({kBatchHead,
+                  {"cls"},
+                  BatchCommand(kBatchPrefix + R"("C:\Texts\A.txt">"C:\Texts\A.par")", 1),
+                  {"cls"},
+                  BatchCommand(kBatchPrefix + R"("C:\Texts\B.txt">"C:\Texts\B.par")", 2),
+                  {"cls"},
+                  BatchCommand(kBatchPrefix + R"("C:\Texts\C.txt">"C:\Texts\C.par")", 3),
+                  kBatchEnd}));
 }
 
 TEST(BatchScript, OneFileModeListsTheTextsLastToFirst) {
   EXPECT_EQ(
       BuildBatch(true, {R"(C:\T\A.txt)", R"(C:\T\B.txt)", R"(C:\T\C.txt)"}, R"(C:\Out\all.par)"),
-      (Lines{
-          R"(cd /d "C:\Quillmark\" || exit /b 1)", "set QUILLMARK_STATUS=0",
-          BatchCommand(
-              kBatchPrefix + R"("C:\T\C.txt" "C:\T\B.txt" "C:\T\A.txt" >"C:\Out\all.par.tag")", 1),
-          BatchDone(1), "exit /b %QUILLMARK_STATUS%"}));
+      Join(
+          {kBatchHead,
+           BatchCommand(
+               kBatchPrefix + R"("C:\T\C.txt" "C:\T\B.txt" "C:\T\A.txt" >"C:\Out\all.par.tag")", 1),
+           kBatchEnd}));
 }
 
 TEST(BatchScript, PercentSignsCannotExpandAndOtherSignsStayQuoted) {
   const Lines lines = BuildBatch(false, {R"(C:\100% sure & ^ ! (x)\a%PATH%.TXT)"});
   EXPECT_EQ(
-      lines[3],
-      BatchCommand(
-          kBatchPrefix +
-              R"("C:\100%% sure & ^ ! (x)\a%%PATH%%.TXT">"C:\100%% sure & ^ ! (x)\a%%PATH%%.par")",
-          1));
+      lines[5],
+      kBatchPrefix +
+          R"("C:\100%% sure & ^ ! (x)\a%%PATH%%.TXT">"C:\100%% sure & ^ ! (x)\a%%PATH%%.par")");
   TStringSink sink;
   TParseScript script(kBatchDialect, R"(C:\50%\m.ser.gz)", true, R"(D:\Prog 100%\)", "s", sink);
   const std::string text = R"(C:\a.txt)";
@@ -127,8 +129,8 @@ TEST(BatchScript, PercentSignsCannotExpandAndOtherSignsStayQuoted) {
   script.AddCombinedCommand(R"(C:\out%1)");
   script.Finish();
   const Lines combined = SplitLines(sink.text, kBatchDialect);
-  EXPECT_EQ(combined[0], R"(cd /d "D:\Prog 100%%\" || exit /b 1)");
-  EXPECT_NE(combined[2].find(R"("C:\50%%\m.ser.gz" "C:\a.txt" >"C:\out%%1.tag")"),
+  EXPECT_EQ(combined[0], R"(cd /d "D:\Prog 100%%\")");
+  EXPECT_NE(combined[4].find(R"("C:\50%%\m.ser.gz" "C:\a.txt" >"C:\out%%1.tag")"),
             std::string::npos);
 }
 
@@ -242,11 +244,14 @@ TEST(ScriptFile, WritesExactlyTheScriptOverAnOlderFile) {
   script.AddText(R"(C:\a.txt)");
   ASSERT_TRUE(script.Finish());
   file.Close();
-  EXPECT_EQ(ReadFile(path), "cd /d \"C:\\\" || exit /b 1\r\nset QUILLMARK_STATUS=0\r\ncls\r\n" +
-                                kBatchPrefix.substr(0, kBatchPrefix.find("\"C:")) +
-                                "\"m\" \"C:\\a.txt\">\"C:\\a.par\" || (>>\"s\" echo failed 1& set "
-                                "QUILLMARK_STATUS=1)\r\n>>\"s\" echo done 1\r\nexit /b "
-                                "%QUILLMARK_STATUS%\r\n");
+  EXPECT_EQ(
+      ReadFile(path),
+      "cd /d \"C:\\\"\r\nif %ERRORLEVEL% NEQ 0 exit /b 1\r\nset QUILLMARK_STATUS=0\r\ncls\r\n"
+      "call :not_run\r\n" +
+          kBatchPrefix.substr(0, kBatchPrefix.find("\"C:")) +
+          "\"m\" \"C:\\a.txt\">\"C:\\a.par\"\r\nif %ERRORLEVEL% NEQ 0 (>>\"s\" echo failed 1& "
+          "set QUILLMARK_STATUS=1)\r\n>>\"s\" echo done 1\r\nexit /b %QUILLMARK_STATUS%\r\n"
+          ":not_run\r\nexit /b 1\r\n");
 }
 
 TEST(ScriptFile, NothingToRunWritesNoFile) {
