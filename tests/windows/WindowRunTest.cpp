@@ -1,6 +1,8 @@
 // Whole runs from the real window, with the script in the real cmd.exe and a java.exe stand-in.
 #include <gtest/gtest.h>
 
+#include <QSpinBox>
+
 #include "FormDriver.h"
 #include "WindowsFiles.h"
 #include "platform/platform.h"
@@ -20,12 +22,19 @@ class WindowRunTest : public ::testing::Test {
   }
   void TearDown() override { ::SetEnvironmentVariableA("PATH", oldPath.c_str()); }
 
-  void Run(const std::vector<std::pair<std::string, std::string>>& namesAndContents) {
+  // Runs the texts from the window, `atATime` of them at once.
+  void Run(const std::vector<std::pair<std::string, std::string>>& namesAndContents,
+           int atATime = 1) {
     for (const auto& [name, content] : namesAndContents)
       temp.Write("texts 100% & more\\" + name, content);
     driver = std::make_unique<TFormDriver>(program);
     driver->ChooseFolder(texts);
     driver->ChooseModel(model);
+    auto* workers = driver->Get<QSpinBox>("spnWorkers");
+    QTest::mouseClick(workers, Qt::LeftButton);
+    QTest::keyClick(workers, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(workers, QString::number(atATime));
+    ASSERT_EQ(workers->value(), atATime);
     driver->Click("btnRun");
   }
 
@@ -83,6 +92,29 @@ TEST_F(WindowRunTest, PickerTakesAFolderNamedBeyondAscii) {
   EXPECT_EQ(driver->Errors(), std::vector<std::string>{});
   ASSERT_EQ(driver->form.TextList().Count(), 1);
   EXPECT_EQ(driver->form.TextList().Entry(0).Path, euro + "\\text.txt");
+}
+
+}  // namespace
+
+namespace {
+
+// Each worker runs a script of its own in a cmd.exe of its own.
+TEST_F(WindowRunTest, TwoAtATimeParseEveryTextAndNameTheOneThatFailed) {
+  if (::GetActiveProcessorCount(ALL_PROCESSOR_GROUPS) < 2) GTEST_SKIP() << "one processor";
+  Run({{"one.txt", "one"}, {"two (2).txt", "two"}, {"bad.txt", "fail 3"}, {"four.txt", "four"}}, 2);
+
+  EXPECT_EQ(driver->Errors(), std::vector<std::string>{});
+  EXPECT_EQ(driver->Messages(), std::vector<std::string>{"The parsing failed for 1 of 4 texts: " +
+                                                         texts + "\\bad.txt (exit status 1)."});
+  EXPECT_TRUE(driver->answers.openedFolders.empty());
+  const std::pair<const char*, const char*> results[] = {
+      {"one", "one"}, {"two (2)", "two"}, {"four", "four"}};
+  for (const auto& [name, words] : results) {
+    EXPECT_EQ(ReadWindowsFile(texts + "\\" + name + ".par"),
+              "(ROOT " + std::string(words) + ")\r\n")
+        << name;
+  }
+  EXPECT_FALSE(ScriptLeft());
 }
 
 }  // namespace
