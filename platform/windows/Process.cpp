@@ -55,8 +55,10 @@ class TWorkers {
     std::vector<std::size_t> running;
     for (std::size_t i = 0; i < processes_.size(); ++i) running.push_back(i);
     while (!running.empty()) {
+      // One wait takes 63 handles at most; the others are seen once those have ended.
       std::vector<HANDLE> handles;
-      for (const std::size_t i : running) handles.push_back(processes_[i]);
+      for (const std::size_t i : running)
+        if (handles.size() < MAXIMUM_WAIT_OBJECTS - 1) handles.push_back(processes_[i]);
       const DWORD woken = ::MsgWaitForMultipleObjects(static_cast<DWORD>(handles.size()),
                                                       handles.data(), FALSE, 100, QS_ALLINPUT);
       QCoreApplication::processEvents();
