@@ -285,7 +285,9 @@ class ShellScriptRun : public ::testing::Test {
     std::filesystem::permissions(bin + "/java", std::filesystem::perms::owner_all);
     oldPath = std::getenv("PATH");
     ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
-    program = temp.MakeFolder("program") + "/";
+    // The script, its status file and the folder it changes to all live here: the cd line, the
+    // status lines and the command line that starts the script must each keep the name intact.
+    program = temp.MakeFolder("program 'it''s' $(touch pwned) \xFF") + "/";
   }
   void TearDown() override {
     ::setenv("PATH", oldPath.c_str(), 1);
