@@ -62,6 +62,26 @@ TEST_F(InstallTest, LaysOutTheProgramForTheDesktop) {
   EXPECT_EQ(metainfo.status, 0) << metainfo.output;
 }
 
+TEST_F(InstallTest, DebianPackageNeedsQtPcreAndAJavaRuntime) {
+  const std::string packages = temp.MakeFolder("packages");
+  const TOutcome pack =
+      RunProgram(QUILLMARK_CPACK,
+                 {"--config", QUILLMARK_BUILD_FOLDER "/CPackConfig.cmake", "-B", Q(packages)});
+  ASSERT_EQ(pack.status, 0) << pack.output;
+  QString deb;
+  for (const auto& entry : fs::directory_iterator(packages))
+    if (entry.path().extension() == ".deb") deb = Q(entry.path().string());
+  ASSERT_FALSE(deb.isEmpty()) << pack.output;
+  const TOutcome depends = RunProgram("dpkg-deb", {"--field", deb, "Depends"});
+  for (const char* package : {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libpcre2-8-0",
+                              "default-jre | java-runtime"})
+    EXPECT_NE(depends.output.find(package), std::string::npos) << depends.output;
+  const TOutcome contents = RunProgram("dpkg-deb", {"--contents", deb});
+  EXPECT_NE(contents.output.find("./usr/bin/quillmark -> ../lib/quillmark/quillmark"),
+            std::string::npos)
+      << contents.output;
+}
+
 // Waits for the program to look for the archive in the user's data folder when its own folder has
 // none; until then the run fails with java's "could not find or load main class".
 TEST_F(InstallTest, DISABLED_ProgramStartedThroughItsLinkParsesWithTheArchiveInTheUsersDataFolder) {
