@@ -13,6 +13,7 @@
 // with LANG unset or C, non-ASCII names get mangled before main() sees them.
 package edu.stanford.nlp.parser.lexparser;
 
+import java.io.File;
 import java.io.FileDescriptor;
 import java.io.FileInputStream;
 import java.io.FileOutputStream;
@@ -72,15 +73,19 @@ public class LexicalizedParser {
     for (; i < args.length; i++) {
       String file = args[i];
       String text;
-      try (InputStream in = new FileInputStream(file)) {
-        // Lenient decoding: malformed bytes become U+FFFD rather than failing.
-        text = new String(in.readAllBytes(), StandardCharsets.UTF_8);
-      } catch (IOException e) {
-        out.flush();
-        err.println("Exception in thread \"main\" edu.stanford.nlp.io.RuntimeIOException: "
-            + "edu.stanford.nlp.process.DocumentPreprocessor: Could not open path " + file);
-        err.println("Caused by: " + unableToOpen(file));
-        return 1;
+      if (new File(file).isDirectory()) {
+        text = ""; // the real parser reads a folder as an empty text
+      } else {
+        try (InputStream in = new FileInputStream(file)) {
+          // Lenient decoding: malformed bytes become U+FFFD rather than failing.
+          text = new String(in.readAllBytes(), StandardCharsets.UTF_8);
+        } catch (IOException e) {
+          out.flush();
+          err.println("Exception in thread \"main\" edu.stanford.nlp.io.RuntimeIOException: "
+              + "edu.stanford.nlp.process.DocumentPreprocessor: Could not open path " + file);
+          err.println("Caused by: " + unableToOpen(file));
+          return 1;
+        }
       }
       err.println("Parsing file: " + file);
       List<String> sentences = splitSentences(text);
