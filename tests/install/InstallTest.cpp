@@ -82,12 +82,13 @@ TEST_F(InstallTest, DebianPackageNeedsQtPcreAndAJavaRuntime) {
       << contents.output;
 }
 
-// Waits for the program to look for the archive in the user's data folder when its own folder has
-// none; until then the run fails with java's "could not find or load main class".
-TEST_F(InstallTest, DISABLED_ProgramStartedThroughItsLinkParsesWithTheArchiveInTheUsersDataFolder) {
-  const std::string data = temp.MakeFolder("data");
-  fs::copy_file(QUILLMARK_STANDIN_JAR, temp.MakeFolder("data/quillmark") + "/stanford-parser.jar");
-  const std::string text = temp.Write("texts/story.txt", "Installed programs parse too.");
+// Starts the installed program through its link, with the stand-in archive in `archiveFolder`,
+// and has it parse one text as a person would; `data` is the user's data folder.
+void ParseOneTextWithInstalledProgram(const TTempFolder& temp, const std::string& prefix,
+                                      const std::string& data, const std::string& archiveFolder) {
+  fs::create_directories(archiveFolder);
+  fs::copy_file(QUILLMARK_STANDIN_JAR, archiveFolder + "/stanford-parser.jar");
+  temp.Write("texts/story.txt", "Installed programs parse too.");
   const std::string model = temp.Write("english.ser.gz", "model");
   // The desktop's folder opener is not wanted here; this one notes where it was sent.
   const std::string opened = temp.Path() + "/opened.txt";
@@ -119,6 +120,18 @@ TEST_F(InstallTest, DISABLED_ProgramStartedThroughItsLinkParsesWithTheArchiveInT
             std::string::npos)
       << run.output;
   EXPECT_EQ(ReadFile(opened), temp.Path() + "/texts\n");
+}
+
+TEST_F(InstallTest, ProgramStartedThroughItsLinkParsesWithTheArchiveBesideIt) {
+  ParseOneTextWithInstalledProgram(temp, prefix, temp.MakeFolder("data"),
+                                   prefix + "/lib/quillmark");
+}
+
+// Waits for the program to look for the archive in the user's data folder when its own folder has
+// none; until then the run fails with java's "could not find or load main class".
+TEST_F(InstallTest, DISABLED_ProgramStartedThroughItsLinkParsesWithTheArchiveInTheUsersDataFolder) {
+  const std::string data = temp.MakeFolder("data");
+  ParseOneTextWithInstalledProgram(temp, prefix, data, data + "/quillmark");
 }
 
 }  // namespace
