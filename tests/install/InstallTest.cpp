@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "TempFolder.h"
 
@@ -119,6 +121,9 @@ void ParseOneTextWithInstalledProgram(const TTempFolder& temp, const std::string
   EXPECT_NE(ReadFile(temp.Path() + "/texts/story.par").find("(ROOT (S (X Installed)"),
             std::string::npos)
       << run.output;
+  // The opener is started and not waited for, so it may still be on its way.
+  for (int tries = 0; tries < 100 && ReadFile(opened).empty(); ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(ReadFile(opened), temp.Path() + "/texts\n");
 }
 
