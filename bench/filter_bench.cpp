@@ -1,5 +1,5 @@
 // How fast the filter checks a million texts, next to `grep -P` running the same expression over
-// the same paths, one a line.
+// the same paths, one a line; and how much of a pass's work budget ordinary expressions use.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -26,10 +26,18 @@ const std::string& PathsFile() {
   return file.Path();
 }
 
+// The share of the work budget that one pass over the whole list was granted.
+double BudgetUsed(const selection::TTextList& list, const std::string& expression) {
+  selection::TPathFilter pass(expression);
+  for (int i = 0; i < list.Count(); ++i) pass.Matches(list.Entry(i).Path);
+  return static_cast<double>(pass.WorkSpent()) / static_cast<double>(selection::kFilterWorkBudget);
+}
+
 void BM_ApplyFilter(benchmark::State& state, const std::string& expression) {
   selection::TTextList& list = bench::CorpusList();
   for (auto _ : state) selection::ApplyFilter(list, expression);
   state.counters["matches"] = list.CountChecked();
+  state.counters["budget_used"] = BudgetUsed(list, expression);
 }
 
 void BM_GrepP(benchmark::State& state, const std::string& expression) {

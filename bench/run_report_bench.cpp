@@ -13,8 +13,8 @@ namespace {
 
 class TSilentConsole : public platform::TConsole {
  public:
-  void Open(std::function<void()>) override {}
-  void Write(std::string_view) override {}
+  void Open(std::size_t, std::function<void()>) override {}
+  void Write(std::size_t, std::string_view) override {}
   void Close(bool) override {}
 };
 
@@ -30,7 +30,7 @@ void BM_ScriptEndToReport(benchmark::State& state) {
   const std::string command = "exec date +%s.%N > '" + stamp.Path() + "'";
   TSilentConsole console;
   for (auto _ : state) {
-    platform::RunAndWait(command, 1, console);
+    platform::RunAndWait({command}, 1, console);
     const double returned = NowSeconds();
     double ended = 0;
     std::ifstream(stamp.Path()) >> ended;

@@ -1,26 +1,45 @@
 // How fast the text list takes in a folder, refuses names it has, checks everything, and how
 // much memory an entry costs.
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <malloc.h>
 
 #include <cstddef>
+#include <cstring>
 
 #include "Corpus.h"
 #include "selection/TextList.h"
 
 namespace {
 
+// The least any listing costs: reading the folder's names and looking at each.
+std::size_t ReadFolderNames(const std::string& folder) {
+  std::size_t bytes = 0;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  while (const dirent* entry = ::readdir(dir)) bytes += std::strlen(entry->d_name);
+  ::closedir(dir);
+  return bytes;
+}
+
+// Adding a folder of 100,000 new texts, as a multiple of a bare readdir loop over the same folder
+// timed in the same iteration.
 void BM_AddFolderTexts_New(benchmark::State& state) {
   const std::string folder = bench::CorpusFolder(0);
   bench::TAnsweringPrompts prompts(false);
   int added = 0;
+  double addSeconds = 0, readSeconds = 0;
   for (auto _ : state) {
+    readSeconds += bench::SecondsTaken([&] { benchmark::DoNotOptimize(ReadFolderNames(folder)); });
     // Timed by hand so that making and freeing the list stay out of the figure.
     selection::TTextList list;
-    state.SetIterationTime(bench::SecondsTaken([&] { list.AddFolderTexts(folder, prompts); }));
+    const double seconds = bench::SecondsTaken([&] { list.AddFolderTexts(folder, prompts); });
+    state.SetIterationTime(seconds);
+    addSeconds += seconds;
     added = list.Count();
   }
   state.counters["entries"] = added;
+  state.counters["times_readdir"] = addSeconds / readSeconds;
 }
 BENCHMARK(BM_AddFolderTexts_New)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -59,12 +59,13 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
   window.SetProgressMaximum(100);
   window.StartBusyTimer();
 
-  const std::uint32_t exitStatus =
-      runner(ScriptCommandLine(dialect, scriptPath), 1, window.Console(scriptPath));
+  const platform::TRunOutcome outcome =
+      runner({ScriptCommandLine(dialect, scriptPath)}, 1, window.Console(scriptPath));
+  const std::uint32_t exitStatus = outcome.ExitStatus;
   const std::uint32_t endTicks = platform::TickCount();
   window.StopBusyTimer();
   window.ShowProgress(false);
-  if (exitStatus != 0) {
+  if (exitStatus != 0 || outcome.Stopped) {
     window.ShowMessage("The parsing failed with exit status " +
                        std::to_string(static_cast<std::int32_t>(exitStatus)) + ".");
     return;

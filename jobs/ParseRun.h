@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "jobs/WindowOps.h"
 #include "selection/TextList.h"
@@ -16,9 +17,9 @@ struct TRunSettings {
   int SelectedCount = 0;
 };
 
-// Starts a command line and waits for its exit status; platform::RunAndWait in the program.
-using TRunner = std::function<std::uint32_t(const std::string& commandLine, int showCommand,
-                                            platform::TConsole&)>;
+// Starts command lines and waits for their outcome; platform::RunAndWait in the program.
+using TRunner = std::function<platform::TRunOutcome(const std::vector<std::string>& commandLines,
+                                                    int showCommand, platform::TConsole&)>;
 
 // The whole "Parse Now!": writes the script for the checked texts, runs it, reports the count and
 // the time and opens the results' folder. The window is always unlocked and the script always

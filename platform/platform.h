@@ -3,6 +3,7 @@
 // what() is the message to show.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,16 +18,16 @@ char PathSeparator();
 // The folder of the running executable, ending with PathSeparator().
 std::string ProgramFolder();
 
-// Names (not paths) of the entries of a folder matching the pattern `folder` + separator + mask,
-// where the mask may use * and ?. Entries of every kind are found (hidden ones and sub-folders
-// too), names match without regard to letter case, and results come in the system's order. A folder
-// that cannot be searched yields nothing.
-std::vector<std::string> FindEntries(const std::string& pattern);
+// Calls `found` with the name (not the path) of each entry of a folder matching the pattern
+// `folder` + separator + mask, where the mask may use * and ?. Entries of every kind are found
+// (hidden ones and sub-folders too), ASCII letters match without regard to case, and names come
+// in the system's order. The name is valid only during the call. A folder that cannot be searched
+// yields nothing.
+void FindEntries(const std::string& pattern, const std::function<void(std::string_view)>& found);
 
-// Letter case folded the way the user's locale knows it, so that "É" and "é" compare equal.
-// Bytes that are not valid text in the locale's encoding are kept as they are. The result goes
-// into `folded`, whose memory is reused, and is returned.
-const std::string& FoldCase(std::string_view text, std::string& folded);
+// What decides whether two paths name the same file: they do exactly when their keys are equal.
+// The key is `path` itself where letter case matters, or its folded form kept in `buffer`.
+std::string_view PathKey(std::string_view path, std::string& buffer);
 
 // Milliseconds since some fixed point, wrapping at 2^32.
 std::uint32_t TickCount();
@@ -41,26 +42,36 @@ void OpenFolder(const std::string& path);
 // not wait for it. The outcome is not reported.
 void StartHidden(const std::vector<std::string>& arguments, const std::string& workingFolder);
 
-// Whether file names are UTF-8 text (POSIX) rather than the ANSI code page (Windows).
+// Whether names are to be read as UTF-8 (POSIX, where they are bytes that are UTF-8 by convention
+// but need not be) rather than in the ANSI code page (Windows).
 bool PathsAreUtf8();
 
 // Which command interpreter runs the scripts this system writes.
 enum class TShell { Cmd, PosixShell };
 TShell NativeShell();
 
-// Where a running command's console output goes when the system gives it no console of its own.
+// Where running commands' console output goes when the system gives them no console of their
+// own. Each command of a run is a worker, numbered from 0 in the order given.
 class TConsole {
  public:
   virtual ~TConsole() = default;
-  // `stop` ends the command; the console calls it when the user closes it during the run.
-  virtual void Open(std::function<void()> stop) = 0;
-  virtual void Write(std::string_view output) = 0;
+  // `stop` ends every worker; the console calls it when the user closes it during the run.
+  virtual void Open(std::size_t workers, std::function<void()> stop) = 0;
+  virtual void Write(std::size_t worker, std::string_view output) = 0;
   virtual void Close(bool succeeded) = 0;
 };
 
-// Starts `commandLine` in the native command interpreter's syntax and waits for it to end without
-// blocking the user interface: pending window events are handled while it runs. A `showCommand` of
-// 0 hides the console. Returns the command's exit status; a command that cannot be started throws.
-std::uint32_t RunAndWait(const std::string& commandLine, int showCommand, TConsole& console);
+struct TRunOutcome {
+  std::uint32_t ExitStatus = 0;
+  bool Stopped = false;  // the user stopped the run, and every worker was ended
+};
+
+// Starts every command line at once, each in the native command interpreter's syntax, and waits
+// for all of them to end without blocking the user interface: pending window events are handled
+// while they run. A `showCommand` of 0 hides the console. The exit status is the first non-zero
+// one in the order given, or 0; a command ended by a signal has 128 plus the signal's number. A
+// command that cannot be started throws, after the ones already started have been ended.
+TRunOutcome RunAndWait(const std::vector<std::string>& commandLines, int showCommand,
+                       TConsole& console);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // Checks the texts whose full path contains a match of a Perl-style regular expression.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,24 +10,33 @@
 
 namespace selection {
 
-// A compiled filter expression. Construction throws std::runtime_error with the engine's message
-// when the expression is invalid; a search that would run away throws instead of hanging.
+// The matching work one filter pass may do over all its paths, in the engine's match-limit
+// steps: about a second on a current machine. Ordinary expressions use a small part of it, even
+// over a million paths.
+inline constexpr std::uint64_t kFilterWorkBudget = std::uint64_t{1} << 28;
+
+// A compiled filter expression for one pass. Construction throws std::runtime_error with the
+// engine's message when the expression is invalid. The matches together may do `workBudget` steps
+// of work; the match that would go beyond throws instead, as a search that runs away does.
 class TPathFilter {
  public:
-  explicit TPathFilter(const std::string& expression);
+  explicit TPathFilter(const std::string& expression, std::uint64_t workBudget = kFilterWorkBudget);
   ~TPathFilter();
   TPathFilter(const TPathFilter&) = delete;
   TPathFilter& operator=(const TPathFilter&) = delete;
 
-  bool Matches(std::string_view path) const;
+  // Whether the expression matches anywhere in `path`.
+  bool Matches(std::string_view path);
+
+  // The work the matches so far were granted.
+  std::uint64_t WorkSpent() const { return workSpent_; }
 
  private:
   struct TEngine;
   std::unique_ptr<TEngine> engine_;
+  const std::uint64_t workBudget_;
+  std::uint64_t workSpent_ = 0;
 };
-
-// Whether `expression` matches anywhere in `path`.
-bool MatchesFilter(const std::string& expression, std::string_view path);
 
 // Checks exactly the entries that match, makes the last of them current and its folder the
 // current folder. An empty list is left alone. On an error every entry is left unchecked, the

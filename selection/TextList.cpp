@@ -8,15 +8,15 @@
 namespace selection {
 namespace {
 
-std::uint32_t FoldedHashOf(std::string_view path) {
-  thread_local std::string folded;
-  return static_cast<std::uint32_t>(std::hash<std::string>{}(platform::FoldCase(path, folded)));
+std::uint32_t KeyHashOf(std::string_view path) {
+  thread_local std::string buffer;
+  return static_cast<std::uint32_t>(std::hash<std::string_view>{}(platform::PathKey(path, buffer)));
 }
 
-bool EqualFolded(std::string_view a, std::string_view b) {
+bool SameKey(std::string_view a, std::string_view b) {
   if (a == b) return true;  // the usual duplicate: the very same name again
-  thread_local std::string foldedA, foldedB;
-  return platform::FoldCase(a, foldedA) == platform::FoldCase(b, foldedB);
+  thread_local std::string bufferA, bufferB;
+  return platform::PathKey(a, bufferA) == platform::PathKey(b, bufferB);
 }
 
 constexpr std::uint64_t SlotValue(std::uint32_t hash, std::size_t entry) {
@@ -33,8 +33,7 @@ std::size_t TTextList::SlotOf(std::string_view path, std::uint32_t hash) const {
   const std::size_t mask = index_.size() - 1;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     const std::uint64_t value = index_[slot];
-    if (value == 0 ||
-        (SlotHash(value) == hash && EqualFolded(path, entries_[SlotEntry(value)].Path)))
+    if (value == 0 || (SlotHash(value) == hash && SameKey(path, entries_[SlotEntry(value)].Path)))
       return slot;
   }
 }
@@ -54,15 +53,9 @@ void TTextList::GrowIndex(std::size_t entries) {
   }
 }
 
-int TTextList::Find(std::string_view path) const {
-  if (index_.empty()) return -1;
-  const std::uint64_t value = index_[SlotOf(path, FoldedHashOf(path))];
-  return value == 0 ? -1 : static_cast<int>(SlotEntry(value));
-}
-
 int TTextList::Append(std::string& path) {
   GrowIndex(entries_.size() + 1);
-  const std::uint32_t hash = FoldedHashOf(path);
+  const std::uint32_t hash = KeyHashOf(path);
   const std::size_t slot = SlotOf(path, hash);
   if (index_[slot] != 0) return static_cast<int>(SlotEntry(index_[slot]));
   index_[slot] = SlotValue(hash, entries_.size());
@@ -77,13 +70,10 @@ void TTextList::Clear() {
 }
 
 void TTextList::AddFolderTexts(const std::string& folder, TPrompts& prompts) {
-  const char separator = platform::PathSeparator();
-  const std::vector<std::string> names = platform::FindEntries(folder + separator + "*.txt");
-
   if (!entries_.empty() && prompts.Confirm("Clear the file list?")) Clear();
 
-  GrowIndex(entries_.size() + names.size());
-  for (const std::string& name : names) {
+  const char separator = platform::PathSeparator();
+  platform::FindEntries(folder + separator + "*.txt", [&](std::string_view name) {
     std::string path;
     path.reserve(folder.size() + 1 + name.size());  // no spare capacity kept for a million paths
     path.append(folder).append(1, separator).append(name);
@@ -94,7 +84,7 @@ void TTextList::AddFolderTexts(const std::string& folder, TPrompts& prompts) {
       prompts.Message("The file \"" + path + "\" has already in the list!");
       current_ = existing;
     }
-  }
+  });
 }
 
 void TTextList::SetAllChecked(bool checked) {

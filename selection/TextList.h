@@ -43,24 +43,21 @@ class TTextList {
   void SetAllChecked(bool checked);
   int CountChecked() const;
 
-  // The index of the entry whose path equals `path` but for letter case, or -1.
-  int Find(std::string_view path) const;
-
  private:
-  // Adds a checked entry, taking `path`, unless one with the same path but for letter case is
-  // listed; then `path` is left alone and that entry's index returned, else -1.
+  // Adds a checked entry, taking `path`, unless one with the same path key is listed; then
+  // `path` is left alone and that entry's index returned, else -1.
   int Append(std::string& path);
   void Clear();
 
-  // The slot of `path` in index_: the slot holding an entry with the same folded path, or the
-  // empty slot where it would go.
+  // The slot of `path` in index_: the slot holding an entry with the same path key, or the empty
+  // slot where it would go.
   std::size_t SlotOf(std::string_view path, std::uint32_t hash) const;
   void GrowIndex(std::size_t entries);
 
   std::vector<TTextEntry> entries_;
-  // Finds entries by their case-folded path in O(1) on average: open addressing, each slot the
-  // folded path's 32-bit hash above the entry's index plus one (0: empty). Half the slots at
-  // most are used, and most probes compare hashes without touching a path.
+  // Finds entries by their path key (platform::PathKey) in O(1) on average: open addressing, each
+  // slot the key's 32-bit hash above the entry's index plus one (0: empty). Half the slots at most
+  // are used, and most probes compare hashes without touching a path.
   std::vector<std::uint64_t> index_;
   int current_ = -1;
   std::string currentFolder_;

@@ -44,7 +44,7 @@ TConsoleWindow::TConsoleWindow(QWidget* parent) : QPlainTextEdit(parent) {
   connect(&flushTimer_, &QTimer::timeout, this, &TConsoleWindow::Flush);
 }
 
-void TConsoleWindow::Open(std::function<void()> stop) {
+void TConsoleWindow::Open(std::size_t, std::function<void()> stop) {
   stop_ = std::move(stop);
   decoder_.resetState();
   pending_.clear();
@@ -53,7 +53,7 @@ void TConsoleWindow::Open(std::function<void()> stop) {
   raise();
 }
 
-void TConsoleWindow::Write(std::string_view output) {
+void TConsoleWindow::Write(std::size_t, std::string_view output) {
   pending_ += decoder_.decode(QByteArrayView(output.data(), static_cast<qsizetype>(output.size())));
   if (!flushTimer_.isActive()) flushTimer_.start();
 }

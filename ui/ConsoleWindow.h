@@ -17,8 +17,8 @@ class TConsoleWindow : public QPlainTextEdit, public platform::TConsole {
  public:
   explicit TConsoleWindow(QWidget* parent = nullptr);
 
-  void Open(std::function<void()> stop) override;
-  void Write(std::string_view output) override;
+  void Open(std::size_t workers, std::function<void()> stop) override;
+  void Write(std::size_t worker, std::string_view output) override;
   void Close(bool succeeded) override;
 
  protected:

@@ -32,7 +32,7 @@ bool MatchesMask(std::string_view name, std::string_view mask) {
 
 }  // namespace
 
-std::vector<std::string> FindEntries(const std::string& pattern) {
+void FindEntries(const std::string& pattern, const std::function<void(std::string_view)>& found) {
   const auto slash = pattern.rfind('/');
   const std::string_view whole = pattern;
   const std::string folder(slash == std::string::npos ? "."
@@ -40,14 +40,15 @@ std::vector<std::string> FindEntries(const std::string& pattern) {
                                                       : whole.substr(0, slash));
   const std::string_view mask = slash == std::string::npos ? whole : whole.substr(slash + 1);
 
-  std::vector<std::string> names;
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
-  if (!dir) return names;
+  if (!dir) return;
   while (const dirent* entry = ::readdir(dir.get())) {
     const std::string_view name = entry->d_name;
-    if (name != "." && name != ".." && MatchesMask(name, mask)) names.emplace_back(name);
+    if (name != "." && name != ".." && MatchesMask(name, mask)) found(name);
   }
-  return names;
 }
+
+// Names are bytes to the file system: "Report.txt" and "report.txt" are two files.
+std::string_view PathKey(std::string_view path, std::string&) { return path; }
 
 }  // namespace platform

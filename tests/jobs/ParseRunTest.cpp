@@ -26,10 +26,11 @@ class ParseRunTest : public ::testing::Test {
 
   // A runner that checks the script is in place, then ends with `status`.
   jobs::TRunner Runner(std::uint32_t status) {
-    return [this, status](const std::string& commandLine, int showCommand, platform::TConsole&) {
-      window.Record("run " + commandLine + " shown " + std::to_string(showCommand));
+    return [this, status](const std::vector<std::string>& commandLines, int showCommand,
+                          platform::TConsole&) {
+      window.Record("run " + commandLines.at(0) + " shown " + std::to_string(showCommand));
       scriptWhileRunning = ReadFile(scriptPath);
-      return status;
+      return platform::TRunOutcome{status};
     };
   }
 
@@ -96,7 +97,8 @@ TEST_F(ParseRunTest, OneFileSuccessOpensTheFolderOfTheChosenName) {
 TEST_F(ParseRunTest, CancelledSaveDialogRunsNothing) {
   settings.OneFile = true;
   bool ran = false;
-  jobs::ParseRun(list, settings, window, [&](auto&&...) { return ran = true, 0u; });
+  jobs::ParseRun(list, settings, window,
+                 [&](auto&&...) { return ran = true, platform::TRunOutcome{}; });
 
   EXPECT_FALSE(ran);
   EXPECT_EQ(window.operations,
@@ -116,7 +118,8 @@ TEST_F(ParseRunTest, ScriptThatCannotBeWrittenFailsAfterCleanUpWithoutRunning) {
   settings.ProgramFolder = temp.Path() + "/no such folder/";
   bool ran = false;
   try {
-    jobs::ParseRun(list, settings, window, [&](auto&&...) { return ran = true, 0u; });
+    jobs::ParseRun(list, settings, window,
+                   [&](auto&&...) { return ran = true, platform::TRunOutcome{}; });
     FAIL() << "no error";
   } catch (const std::runtime_error& error) {
     EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + settings.ProgramFolder +
@@ -127,7 +130,7 @@ TEST_F(ParseRunTest, ScriptThatCannotBeWrittenFailsAfterCleanUpWithoutRunning) {
 }
 
 TEST_F(ParseRunTest, CommandThatCannotStartIsAnErrorNotASuccess) {
-  const auto failingRunner = [](auto&&...) -> std::uint32_t {
+  const auto failingRunner = [](auto&&...) -> platform::TRunOutcome {
     throw std::runtime_error("Cannot run it. No shell");
   };
   EXPECT_THROW(jobs::ParseRun(list, settings, window, failingRunner), std::runtime_error);

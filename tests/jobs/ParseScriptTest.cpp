@@ -217,7 +217,7 @@ class ShellScriptRun : public ::testing::Test {
     jobs::WriteScript(path, std::move(script).Finish());
     TRecordingConsole console;
     const std::uint32_t status =
-        platform::RunAndWait(jobs::ScriptCommandLine(kShellDialect, path), 1, console);
+        platform::RunAndWait({jobs::ScriptCommandLine(kShellDialect, path)}, 1, console).ExitStatus;
     consoleOutput = console.output;
     return status;
   }

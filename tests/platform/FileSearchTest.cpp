@@ -8,7 +8,10 @@
 
 namespace {
 
-std::vector<std::string> Sorted(std::vector<std::string> names) {
+// The names a search yields, sorted.
+std::vector<std::string> Found(const std::string& pattern) {
+  std::vector<std::string> names;
+  platform::FindEntries(pattern, [&](std::string_view name) { names.emplace_back(name); });
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -24,20 +27,19 @@ TEST(FindEntries, MatchesNamesOfEveryKindIgnoringCase) {
   }
   temp.MakeFolder("folder.txt");
 
-  EXPECT_EQ(Sorted(platform::FindEntries(temp.Path() + "/*.txt")),
+  EXPECT_EQ(Found(temp.Path() + "/*.txt"),
             (std::vector<std::string>{".hidden.txt", "NOTES.TXT", "a.txt", "b.Txt", "bad\xFF.txt",
                                       "caf\xC3\xA9.TXT", "folder.txt"}));
-  EXPECT_EQ(Sorted(platform::FindEntries(temp.Path() + "/?.TXT")),
-            (std::vector<std::string>{"a.txt", "b.Txt"}));
-  EXPECT_EQ(Sorted(platform::FindEntries(temp.Path() + "/*a*.t*t")),
+  EXPECT_EQ(Found(temp.Path() + "/?.TXT"), (std::vector<std::string>{"a.txt", "b.Txt"}));
+  EXPECT_EQ(Found(temp.Path() + "/*a*.t*t"),
             (std::vector<std::string>{"a.txt", "bad\xFF.txt", "caf\xC3\xA9.TXT"}));
 }
 
 TEST(FindEntries, FolderThatCannotBeSearchedYieldsNothing) {
   TTempFolder temp;
   temp.Write("file.txt");
-  EXPECT_TRUE(platform::FindEntries(temp.Path() + "/missing/*.txt").empty());
-  EXPECT_TRUE(platform::FindEntries(temp.Path() + "/file.txt/*.txt").empty());
+  EXPECT_TRUE(Found(temp.Path() + "/missing/*.txt").empty());
+  EXPECT_TRUE(Found(temp.Path() + "/file.txt/*.txt").empty());
 }
 
 TEST(ProgramFolder, IsTheExecutablesFolderWithATrailingSeparator) {

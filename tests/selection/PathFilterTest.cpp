@@ -6,7 +6,13 @@
 
 namespace {
 
-using selection::MatchesFilter;
+// Whether `expression` matches anywhere in `path`, in a pass of its own.
+bool MatchesFilter(const std::string& expression, std::string_view path) {
+  return selection::TPathFilter(expression).Matches(path);
+}
+
+// The engine's message when a search runs away.
+constexpr const char* kRunaway = "match limit exceeded";
 
 TEST(MatchesFilter, SearchesAnywhereInThePathWithPerlSyntax) {
   struct TCase {
@@ -41,6 +47,8 @@ TEST(MatchesFilter, SearchesAnywhereInThePathWithPerlSyntax) {
        "name.txt",
        false},  // though nothing matches them
       {"^/corpus/bad", "/corpus/bad\xFF\xFE.txt", true},
+      {"txt$", "/corpus/a.txt\n", false},  // the end anchor is the end, even after a line feed
+      {"txt\n$", "/corpus/a.txt\n", true},
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(MatchesFilter(c.expression, c.path), c.matches) << c.expression << " in " << c.path;
@@ -58,8 +66,59 @@ TEST(MatchesFilter, InvalidExpressionThrowsTheEnginesMessage) {
 }
 
 TEST(MatchesFilter, RunawayBacktrackingEndsWithAnError) {
-  const std::string path = "/" + std::string(60, 'a') + "b";
-  EXPECT_THROW(MatchesFilter("^/(a+)+$", path), std::runtime_error);
+  try {
+    MatchesFilter("^/(a+)+$", "/" + std::string(60, 'a') + "b");
+    FAIL() << "no error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), kRunaway);
+  }
+}
+
+// Paths of several kilobytes are legal; ordinary expressions must not fail on them.
+TEST(MatchesFilter, LongPathsNeedNoMoreThanAValidExpression) {
+  std::string deep = "/";
+  while (deep.size() < 4096) deep += "ab/";
+  deep += "x.txt";
+  const std::string wide = "/" + std::string(4000, 'a') + "/c.txt";
+  struct TCase {
+    std::string expression;
+    const std::string& path;
+    bool matches;
+  };
+  const TCase cases[] = {
+      {"(a|b)*\\.txt$", deep, true},
+      {"(a|b)*\\.txt$", wide, true},
+      {"^(/|\\w)*\\.txt$", deep, true},
+      {"^(/|\\w)*\\.txt$", wide, true},
+      {"(.)*x", deep, true},
+      {"(.)*y", deep, false},
+      {"^((((((((((((((((((((.))))))))))))))))))))*\\.txt$", deep, true},  // beyond the JIT's stack
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(MatchesFilter(c.expression, c.path), c.matches)
+        << c.expression << " on " << c.path.size() << " bytes";
+  }
+}
+
+// Each of these paths alone is far within what one pass may spend; hundreds of them in one pass
+// are not, and the pass ends as a runaway search does instead of freezing the window.
+TEST(TPathFilter, APassEndsOnceItsWorkBudgetIsSpent) {
+  const std::string expression = "/(a+)+\\.x";
+  const std::string path = "/texts/" + std::string(19, 'a') + ".txt";
+  selection::TPathFilter single(expression);
+  EXPECT_FALSE(single.Matches(path));
+  EXPECT_LT(single.WorkSpent(), selection::kFilterWorkBudget / 100);
+
+  selection::TPathFilter pass(expression);
+  int matched = 0;
+  try {
+    for (; matched < 1000; ++matched) pass.Matches(path);
+    FAIL() << "the pass did not end";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), kRunaway);
+  }
+  EXPECT_GT(matched, 100);
+  EXPECT_EQ(pass.WorkSpent(), selection::kFilterWorkBudget);
 }
 
 TEST(TrimFilterText, DropsBlanksAndControlCharactersAtTheEndsOnly) {

@@ -20,8 +20,9 @@ std::vector<std::string> Paths(const TTextList& list) {
 // Paths of a folder's texts in the order the system's search yields them.
 std::vector<std::string> SearchOrder(const std::string& folder) {
   std::vector<std::string> paths;
-  for (const std::string& name : platform::FindEntries(folder + "/*.txt"))
-    paths.push_back(folder + "/" + name);
+  platform::FindEntries(folder + "/*.txt", [&](std::string_view name) {
+    paths.push_back(folder + "/" + std::string(name));
+  });
   return paths;
 }
 
@@ -142,20 +143,34 @@ TEST_F(TextListTest, DuplicateIsReportedMadeCurrentAndKeepsItsCheck) {
   EXPECT_EQ(list.CountChecked(), 3);
 }
 
-TEST_F(TextListTest, NamesDifferingOnlyInCaseAreOneEntry) {
+// Letter case tells files apart here, so each of these can be parsed; the same name again is
+// still a duplicate.
+TEST_F(TextListTest, NamesDifferingOnlyInCaseAreDifferentTexts) {
   const std::string folder = temp.MakeFolder("cases");
-  temp.Write("cases/Note.txt");
-  temp.Write("cases/NOTE.TXT");
-  temp.Write("cases/\xC3\x89tude.txt");  // Étude
-  temp.Write("cases/\xC3\xA9tude.txt");  // étude
+  const std::vector<std::string> names = {"Report.txt",
+                                          "report.txt",
+                                          "REPORT.TXT",
+                                          "\xC3\x89tude.txt",  // Étude
+                                          "\xC3\xA9tude.txt",  // étude
+                                          "\xC4\xB0.txt",      // İ
+                                          "i.txt"};
+  for (const std::string& name : names) temp.Write("cases/" + name);
 
   list.AddFolderTexts(folder, prompts);
 
-  EXPECT_EQ(list.Count(), 2);
-  EXPECT_EQ(prompts.messages.size(), 2u);
-  EXPECT_GE(list.Find(folder + "/note.TXT"), 0);
-  EXPECT_GE(list.Find(folder + "/\xC3\x89TUDE.txt"), 0);
-  EXPECT_EQ(list.Find(folder + "/\xC3\xA9tudes.txt"), -1);
+  EXPECT_EQ(list.Count(), static_cast<int>(names.size()));
+  EXPECT_TRUE(prompts.messages.empty());
+
+  prompts.answers = {false};
+  list.AddFolderTexts(folder, prompts);
+
+  EXPECT_EQ(list.Count(), static_cast<int>(names.size()));
+  std::vector<std::string> reported = prompts.messages, expected;
+  for (const std::string& path : Paths(list))
+    expected.push_back("The file \"" + path + "\" has already in the list!");
+  std::sort(reported.begin(), reported.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(reported, expected);
 }
 
 TEST_F(TextListTest, NamesKeepTheirExactBytes) {

@@ -3,12 +3,15 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
 class TRecordingConsole : public platform::TConsole {
  public:
-  std::string output;
+  std::string output;                // what every worker wrote, as it came
+  std::vector<std::string> outputs;  // what each worker wrote
+  std::size_t workers = 0;
   int opened = 0;
   int closed = 0;
   bool succeeded = false;
@@ -16,12 +19,15 @@ class TRecordingConsole : public platform::TConsole {
   // Called after each write, so a test can act while the command runs.
   std::function<void(TRecordingConsole&)> onWrite;
 
-  void Open(std::function<void()> stopCommand) override {
+  void Open(std::size_t workerCount, std::function<void()> stopCommand) override {
     ++opened;
+    workers = workerCount;
+    outputs.assign(workerCount, {});
     stop = std::move(stopCommand);
   }
-  void Write(std::string_view text) override {
+  void Write(std::size_t worker, std::string_view text) override {
     output.append(text);
+    outputs.at(worker).append(text);
     if (onWrite) onWrite(*this);
   }
   void Close(bool success) override {

@@ -8,16 +8,17 @@ namespace {
 
 TEST(ConsoleWindow, ShowsOutputAsItComesAndClearsWhereTheScriptClears) {
   ui::TConsoleWindow console;
-  console.Open([] {});
+  console.Open(1, [] {});
   EXPECT_TRUE(console.isVisible());
   EXPECT_TRUE(console.isReadOnly());
   console.Write(
+      0,
       "first text's messages\n\x1b[2J\x1b[Hjava -mx1000m ... 'caf\xC3");  // é split over two writes
-  console.Write("\xA9.txt'\nLoading parser");
+  console.Write(0, "\xA9.txt'\nLoading parser");
   QTest::qWait(200);  // output is shown in batches
   EXPECT_EQ(console.toPlainText(),
             QString::fromUtf8("java -mx1000m ... 'caf\xC3\xA9.txt'\nLoading parser"));
-  console.Write(" ... done\n");
+  console.Write(0, " ... done\n");
   console.Close(false);
   EXPECT_EQ(console.toPlainText(),
             QString::fromUtf8("java -mx1000m ... 'caf\xC3\xA9.txt'\nLoading parser ... done\n"));
@@ -26,8 +27,8 @@ TEST(ConsoleWindow, ShowsOutputAsItComesAndClearsWhereTheScriptClears) {
 
 TEST(ConsoleWindow, ClosesItselfAfterSuccess) {
   ui::TConsoleWindow console;
-  console.Open([] {});
-  console.Write("Parsed file: a.txt [2 sentences].\n");
+  console.Open(1, [] {});
+  console.Write(0, "Parsed file: a.txt [2 sentences].\n");
   console.Close(true);
   EXPECT_FALSE(console.isVisible());
 }
@@ -35,7 +36,7 @@ TEST(ConsoleWindow, ClosesItselfAfterSuccess) {
 TEST(ConsoleWindow, ClosingItDuringARunStopsTheScriptOnce) {
   ui::TConsoleWindow console;
   int stops = 0;
-  console.Open([&] { ++stops; });
+  console.Open(1, [&] { ++stops; });
   console.close();
   EXPECT_EQ(stops, 1);
   console.Close(false);  // the run then ends in failure; the closed window stays closed
@@ -45,10 +46,10 @@ TEST(ConsoleWindow, ClosingItDuringARunStopsTheScriptOnce) {
 
 TEST(ConsoleWindow, KeepsOnlyTheNewestLinesOfAFloodOfOutput) {
   ui::TConsoleWindow console;
-  console.Open([] {});
+  console.Open(1, [] {});
   std::string flood;
   for (int i = 0; i < 100000; ++i) flood += "dep(word-" + std::to_string(i) + ", other-1)\n";
-  console.Write(flood);
+  console.Write(0, flood);
   console.Close(true);
   EXPECT_LE(console.document()->blockCount(), 20001);
   EXPECT_TRUE(console.toPlainText().endsWith("dep(word-99999, other-1)\n"));
