@@ -49,8 +49,7 @@ struct TPathFilter::TEngine {
   }
 };
 
-TPathFilter::TPathFilter(const std::string& expression, std::uint64_t workBudget)
-    : engine_(std::make_unique<TEngine>()), workBudget_(workBudget) {
+TPathFilter::TPathFilter(const std::string& expression) : engine_(std::make_unique<TEngine>()) {
   // Paths with bytes that are not UTF-8 are legal file names; they must not stop the filter.
   // The end anchor means the end of the path, even when the path ends with a line feed.
   const std::uint32_t options =
@@ -79,7 +78,7 @@ TPathFilter::~TPathFilter() = default;
 bool TPathFilter::Matches(std::string_view path) {
   std::uint32_t options = engine_->jit ? 0 : PCRE2_NO_JIT;
   for (std::uint64_t grant = kFirstGrant;; grant *= 2) {
-    grant = std::min(grant, workBudget_ - workSpent_);
+    grant = std::min(grant, kFilterWorkBudget - workSpent_);
     if (grant == 0) throw std::runtime_error(EngineMessage(PCRE2_ERROR_MATCHLIMIT));
     workSpent_ += grant;
     const std::uint64_t steps = options & PCRE2_NO_JIT ? grant / kInterpreterStepCost : grant;

@@ -16,11 +16,11 @@ namespace selection {
 inline constexpr std::uint64_t kFilterWorkBudget = std::uint64_t{1} << 28;
 
 // A compiled filter expression for one pass. Construction throws std::runtime_error with the
-// engine's message when the expression is invalid. The matches together may do `workBudget` steps
-// of work; the match that would go beyond throws instead, as a search that runs away does.
+// engine's message when the expression is invalid. The matches together may do kFilterWorkBudget
+// steps of work; the match that would go beyond throws instead, as a search that runs away does.
 class TPathFilter {
  public:
-  explicit TPathFilter(const std::string& expression, std::uint64_t workBudget = kFilterWorkBudget);
+  explicit TPathFilter(const std::string& expression);
   ~TPathFilter();
   TPathFilter(const TPathFilter&) = delete;
   TPathFilter& operator=(const TPathFilter&) = delete;
@@ -34,7 +34,6 @@ class TPathFilter {
  private:
   struct TEngine;
   std::unique_ptr<TEngine> engine_;
-  const std::uint64_t workBudget_;
   std::uint64_t workSpent_ = 0;
 };
 

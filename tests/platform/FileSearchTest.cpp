@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <clocale>
 
 #include "TempFolder.h"
 #include "platform/platform.h"
@@ -16,10 +15,8 @@ std::vector<std::string> Found(const std::string& pattern) {
   return names;
 }
 
-// The program runs in the user's locale, usually UTF-8; a name that is not valid UTF-8 is still
-// a legal name of a text.
-TEST(FindEntries, MatchesNamesOfEveryKindIgnoringCase) {
-  ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+// A name that is not valid UTF-8 is still a legal name of a text.
+TEST(FindEntries, MatchesNamesOfEveryKindIgnoringAsciiCase) {
   TTempFolder temp;
   for (const char* name : {"a.txt", "NOTES.TXT", ".hidden.txt", "b.Txt", "c.txt.bak", "d.md", "txt",
                            "bad\xFF.txt", "caf\xC3\xA9.TXT", "x.txtx"}) {
