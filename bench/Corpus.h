@@ -39,7 +39,10 @@ class TAnsweringPrompts : public selection::TPrompts {
  public:
   explicit TAnsweringPrompts(bool answer) : answer_(answer) {}
   bool Confirm(const std::string&) override { return answer_; }
-  void Message(const std::string&) override { ++messages_; }
+  bool DuplicateMessage(const std::string&) override {
+    ++messages_;
+    return true;  // every duplicate is shown
+  }
   long Messages() const { return messages_; }
 
  private:

@@ -1,39 +1,26 @@
-// The main window holding a million texts: how long it takes to show them, to tick them all and
-// redraw, to walk them all for a run, and how much memory the process needs at its peak.
+// The main window from a fresh start to its first paint, against a bare Qt window started the
+// same way; and the main window holding a million texts: how long it takes to show them, to tick
+// them all and redraw, to walk them all for a run, and how much memory the process needs at its
+// peak.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QListView>
-#include <deque>
+#include <QProcess>
+#include <QTimer>
+#include <algorithm>
 #include <fstream>
 
 #include "Corpus.h"
-#include "ui/Desktop.h"
+#include "platform/platform.h"
+#include "ui/DialogAnswers.h"
+#include "ui/ProgramInfo.h"
+#include "ui/QtDesktop.h"
 #include "ui/Unit1.h"
 
 namespace {
-
-// Answers the folder picker with the corpus's folders, one after another, and keeps the list.
-class TCorpusDesktop : public ui::TDesktop {
- public:
-  std::deque<std::string> folders;
-  bool Confirm(const std::string&) override { return false; }
-  void Message(const std::string&) override {}
-  void ShowError(const std::string&) override {}
-  std::optional<std::string> ChooseFolder(const std::string&) override {
-    if (folders.empty()) return std::nullopt;
-    std::string folder = folders.front();
-    folders.pop_front();
-    return folder;
-  }
-  std::optional<std::string> ChooseModelFile(const std::string&) override {
-    return "/tmp/model.ser.gz";
-  }
-  std::optional<std::string> ChooseSaveName(const std::string&) override { return std::nullopt; }
-  void OpenFolder(const std::string&) override {}
-};
 
 // The process's peak resident memory, in bytes.
 double PeakResidentBytes() {
@@ -51,9 +38,80 @@ void Paint(TForm1& form) {
   QApplication::processEvents();
 }
 
+constexpr const char* kFirstPaintOption = "--until-first-paint=";
+
+// Ends the process once its window has painted for the first time, after saying so.
+class TFirstPaintExit : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      // Queued, so that the children's paints of the same update come first.
+      QTimer::singleShot(0, [] {
+        std::fputs("painted\n", stdout);
+        std::fflush(stdout);
+        QApplication::exit(0);
+      });
+      watched->removeEventFilter(this);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// The child process: the program's own start-up, or a bare window shown the same way.
+int ShowUntilFirstPaint(const std::string& which) {
+  TFirstPaintExit exitAfterPaint;
+  ui::TQtDesktop desktop;
+  std::unique_ptr<QWidget> window;
+  if (which == "main") {
+    QApplication::setApplicationName(ui::kApplicationTitle);
+    auto form = std::make_unique<TForm1>(desktop, platform::ProgramFolder());
+    desktop.SetOwner(form.get());
+    window = std::move(form);
+  } else {
+    window = std::make_unique<QWidget>();
+  }
+  window->installEventFilter(&exitAfterPaint);
+  window->showMaximized();
+  return QApplication::exec();
+}
+
+// Milliseconds from starting this program in child mode to its word that it has painted.
+double MillisecondsToFirstPaint(const char* which) {
+  QProcess child;
+  child.setProgram(QApplication::applicationFilePath());
+  child.setArguments({QString(kFirstPaintOption) + which});
+  const double seconds = bench::SecondsTaken([&] {
+    child.start();
+    if (!child.waitForReadyRead(30'000)) throw std::runtime_error("the child never painted");
+  });
+  child.waitForFinished();
+  return seconds * 1000;
+}
+
+double Median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
+// Both windows start in turn, so that both see the same machine load.
+void BM_StartToFirstPaint(benchmark::State& state) {
+  std::vector<double> bare, main;
+  for (auto _ : state) {
+    bare.push_back(MillisecondsToFirstPaint("bare"));
+    main.push_back(MillisecondsToFirstPaint("main"));
+  }
+  state.counters["bare_ms"] = Median(bare);
+  state.counters["main_ms"] = Median(main);
+  state.counters["main_to_bare"] = Median(main) / Median(bare);
+}
+BENCHMARK(BM_StartToFirstPaint)->Iterations(30)->Unit(benchmark::kMillisecond);
+
 void BM_MillionTextWindow(benchmark::State& state) {
   for (int folder = 0; folder < bench::kCorpusFolders; ++folder) bench::CorpusFolder(folder);
-  TCorpusDesktop desktop;
+  // The folder picker answers with the corpus's folders, one after another; the list is kept.
+  ui::TDialogAnswers answers;
+  ui::TQtDesktop desktop;
+  desktop.SetAnswers(&answers);
   TForm1 form(desktop, "/tmp/");
   auto* choose = form.findChild<QAbstractButton*>("btnChoseText");
   auto* selectAll = form.findChild<QAbstractButton*>("btnSelAll");
@@ -66,7 +124,7 @@ void BM_MillionTextWindow(benchmark::State& state) {
   double walkSeconds = 0;
   for (auto _ : state) {
     for (int folder = 0; folder < bench::kCorpusFolders; ++folder) {
-      desktop.folders.push_back(bench::CorpusFolder(folder));
+      answers.folders.push_back(QString::fromStdString(bench::CorpusFolder(folder)));
       choose->click();
     }
     showSeconds = bench::SecondsTaken([&] {
@@ -81,6 +139,7 @@ void BM_MillionTextWindow(benchmark::State& state) {
     });
     // One combined result, its save dialog cancelled: the run walks every entry and stops there.
     form.findChild<QCheckBox*>("ckbOneFile")->setChecked(true);
+    answers.modelFiles.push_back(QStringLiteral("/tmp/model.ser.gz"));
     form.findChild<QAbstractButton*>("btnLoadParser")->click();
     walkSeconds = bench::SecondsTaken([&] {
       run->click();
@@ -101,6 +160,8 @@ BENCHMARK(BM_MillionTextWindow)->UseManualTime()->Iterations(1)->Unit(benchmark:
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  if (argc == 2 && std::string_view(argv[1]).starts_with(kFirstPaintOption))
+    return ShowUntilFirstPaint(argv[1] + std::string_view(kFirstPaintOption).size());
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

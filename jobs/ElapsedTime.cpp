@@ -1,5 +1,6 @@
 #include "jobs/ElapsedTime.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -26,6 +27,26 @@ std::string FormatSeconds(double seconds, std::string_view decimalSeparator) {
     if (const auto dot = text.find('.'); dot != std::string::npos)
       text.replace(dot, 1, decimalSeparator);
   }
+  return text;
+}
+
+namespace {
+
+std::string Clock(double seconds) {
+  const long whole = std::lround(std::max(0.0, seconds));
+  const long minutes = whole / 60, rest = whole % 60;
+  std::string text = minutes >= 60 ? std::to_string(minutes / 60) + ":" : "";
+  const long shownMinutes = minutes >= 60 ? minutes % 60 : minutes;
+  text += (minutes >= 60 && shownMinutes < 10 ? "0" : "") + std::to_string(shownMinutes) + ":";
+  return text + (rest < 10 ? "0" : "") + std::to_string(rest);
+}
+
+}  // namespace
+
+std::string ProgressText(int done, int total, double elapsedSeconds, double leftSeconds) {
+  std::string text = std::to_string(done) + " of " + std::to_string(total) + ", " +
+                     Clock(elapsedSeconds) + " elapsed";
+  if (leftSeconds >= 0) text += ", about " + Clock(leftSeconds) + " left";
   return text;
 }
 

@@ -14,6 +14,9 @@ double ElapsedSeconds(std::uint32_t startTicks, std::uint32_t endTicks);
 // number, and the given decimal separator.
 std::string FormatSeconds(double seconds, std::string_view decimalSeparator);
 
+// "3 of 20, 0:12 elapsed, about 1:20 left", the estimate left out while there is none.
+std::string ProgressText(int done, int total, double elapsedSeconds, double leftSeconds);
+
 // The user's decimal separator.
 std::string LocaleDecimalSeparator();
 

@@ -6,24 +6,35 @@
 #include <vector>
 
 #include "jobs/WindowOps.h"
+#include "platform/platform.h"
 #include "selection/TextList.h"
 
 namespace jobs {
 
 struct TRunSettings {
-  std::string ProgramFolder;  // ends with the path separator
+  std::string ArchiveFolder;  // where the parser's archive is, ending with the path separator
   std::string ModelPath;
   bool OneFile = false;
   int SelectedCount = 0;
+  int Workers = 1;  // per-file mode: how many texts are parsed at a time
 };
 
-// Starts command lines and waits for their outcome; platform::RunAndWait in the program.
+// Starts command lines at once and waits for all of them; platform::RunAndWait in the program.
 using TRunner = std::function<platform::TRunOutcome(const std::vector<std::string>& commandLines,
                                                     int showCommand, platform::TConsole&)>;
 
-// The whole "Parse Now!": writes the script for the checked texts, runs it, reports the count and
-// the time and opens the results' folder. The window is always unlocked and the script always
-// removed, whatever happens; errors are thrown after that.
+// The folder whose stanford-parser.jar the script uses: the program's folder, else the user's
+// data folder, where an installed program keeps it; the program's folder when neither has one.
+std::string ArchiveFolder(const std::string& programFolder);
+
+// A warning when `workers` parsers at a time may want more memory than the machine has, each
+// with the heap the command lines give it; empty when they fit or the memory is not known.
+std::string MemoryWarning(int workers, std::uint64_t physicalMemory);
+
+// The whole "Parse Now!": writes the script for the checked texts into a private folder, runs it,
+// reports the count and the time and opens the results' folder, or names the texts that failed.
+// The window is always unlocked and the folder always removed, whatever happens; errors are
+// thrown after that.
 void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowOps& window,
               const TRunner& runner = platform::RunAndWait);
 

@@ -1,10 +1,10 @@
 #include "jobs/ParseScript.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
-#include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "jobs/ParserInterface.h"
 #include "platform/platform.h"
@@ -16,64 +16,27 @@ namespace jobs {
 const TScriptDialect kBatchDialect{"result.bat", "\r\n", '\\', ';', 8191, true};
 const TScriptDialect kShellDialect{"result.sh", "\n", '/', ':', 128 * 1024, false};
 
-namespace {
-
-// Lines that keep the worst exit status of all commands, so one failed text fails the run.
-std::string_view StatusInitLine(const TScriptDialect& dialect) {
-  return dialect.Batch ? "set QUILLMARK_STATUS=0" : "status=0";
-}
-std::string_view StatusKeepLine(const TScriptDialect& dialect) {
-  return dialect.Batch ? "if %ERRORLEVEL% NEQ 0 set QUILLMARK_STATUS=%ERRORLEVEL%"
-                       : "rc=$?; [ \"$rc\" -eq 0 ] || status=$rc";
-}
-std::string_view ExitLine(const TScriptDialect& dialect) {
-  return dialect.Batch ? "exit /b %QUILLMARK_STATUS%" : "exit \"$status\"";
-}
-std::string_view ClearLine(const TScriptDialect& dialect) {
-  return dialect.Batch ? "cls" : "printf '\\033[2J\\033[H'";
-}
-std::string ChangeFolderLine(const TScriptDialect& dialect, const std::string& folder) {
-  return (dialect.Batch ? "cd /d " : "cd ") + QuoteArgument(dialect, folder);
-}
-
-}  // namespace
-
 const TScriptDialect& NativeDialect() {
   return platform::NativeShell() == platform::TShell::Cmd ? kBatchDialect : kShellDialect;
 }
 
-std::string QuoteArgument(const TScriptDialect& dialect, std::string_view argument) {
-  // Batch: quotes keep & ^ | < > literal and cannot occur in Windows names; only % expands.
+namespace {
+
+void AppendQuotedTo(std::string& out, const TScriptDialect& dialect, std::string_view argument) {
+  // Batch: quotes keep & ^ | < > ( ) literal and cannot occur in Windows names; only % expands.
   // Shell: nothing inside single quotes is special, so only ' itself needs to step outside.
   const char quote = dialect.Batch ? '"' : '\'';
   const std::string_view escaped = dialect.Batch ? "%%" : "'\\''";
   const char special = dialect.Batch ? '%' : '\'';
-  std::string quoted;
-  quoted.reserve(argument.size() + 2);
-  quoted += quote;
+  out += quote;
   for (auto next = argument.find(special); next != std::string_view::npos;
        next = argument.find(special)) {
-    quoted.append(argument.substr(0, next)).append(escaped);
+    out.append(argument.substr(0, next)).append(escaped);
     argument.remove_prefix(next + 1);
   }
-  quoted.append(argument);
-  quoted += quote;
-  return quoted;
+  out.append(argument);
+  out += quote;
 }
-
-std::string ScriptCommandLine(const TScriptDialect& dialect, const std::string& scriptPath) {
-  return dialect.Batch ? "\"" + scriptPath + "\"" : "/bin/sh " + QuoteArgument(dialect, scriptPath);
-}
-
-std::string OutputPathOf(std::string_view textPath, char separator) {
-  const auto nameStart = textPath.rfind(separator);
-  const auto dot = textPath.rfind('.');
-  const bool dotInName =
-      dot != std::string_view::npos && (nameStart == std::string_view::npos || dot > nameStart);
-  return std::string(dotInName ? textPath.substr(0, dot) : textPath) + ".par";
-}
-
-namespace {
 
 // Everything of a parser command up to and including the model and the blank after it.
 std::string CommandPrefix(const TScriptDialect& dialect, const std::string& modelPath) {
@@ -86,71 +49,207 @@ std::string CommandPrefix(const TScriptDialect& dialect, const std::string& mode
   return prefix;
 }
 
+// The shell's helpers: `t` shows which text comes next, clearing the console first as long as
+// nothing has failed, so that the messages of every failed text stay; `s` reports a command's
+// outcome to the status file and keeps the last failing status as the script's own.
+constexpr std::string_view kShellShowClearing =
+    R"(t() { [ "$status" != 0 ] || printf '\033[2J\033[H'; printf '%s\n' "$1"; })";
+constexpr std::string_view kShellShow = R"(t() { printf '%s\n' "$1"; })";
+constexpr std::string_view kShellReport =
+    R"(s() { r=$?; [ "$r" = 0 ] || { status=$r; echo "failed $1" >>"$q"; }; echo "done $1" >>"$q"; })";
+
 }  // namespace
 
+std::string QuoteArgument(const TScriptDialect& dialect, std::string_view argument) {
+  std::string quoted;
+  quoted.reserve(argument.size() + 2);
+  AppendQuotedTo(quoted, dialect, argument);
+  return quoted;
+}
+
+std::string ScriptCommandLine(const TScriptDialect& dialect, const std::string& scriptPath) {
+  return dialect.Batch ? "\"" + scriptPath + "\"" : "/bin/sh " + QuoteArgument(dialect, scriptPath);
+}
+
+std::size_t ExtensionStart(std::string_view textPath, char separator) {
+  const auto nameStart = textPath.rfind(separator);
+  const auto dot = textPath.rfind('.');
+  const bool dotInName =
+      dot != std::string_view::npos && (nameStart == std::string_view::npos || dot > nameStart);
+  return dotInName ? dot : textPath.size();
+}
+
+std::string OutputPathOf(std::string_view textPath, char separator) {
+  return std::string(textPath.substr(0, ExtensionStart(textPath, separator))) + ".par";
+}
+
+TScriptFile::TScriptFile(std::string path) : path_(std::move(path)) {}
+
+TScriptFile::~TScriptFile() {
+  if (file_) std::fclose(file_);
+}
+
+void TScriptFile::Fail(int error) const {
+  throw std::runtime_error("Cannot create file \"" + path_ + "\". " + std::strerror(error));
+}
+
+void TScriptFile::Write(std::string_view bytes) {
+  if (!file_) {
+    file_ = std::fopen(path_.c_str(), "wb");
+    if (!file_) Fail(errno);
+    std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
+  }
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) Fail(errno);
+}
+
+void TScriptFile::Close() {
+  if (file_ && std::fclose(std::exchange(file_, nullptr)) != 0) Fail(errno);
+}
+
 TParseScript::TParseScript(const TScriptDialect& dialect, const std::string& modelPath,
-                           bool oneFile, const std::string& programFolder)
-    : dialect_(dialect), prefix_(CommandPrefix(dialect, modelPath)), oneFile_(oneFile) {
-  AddLine(ChangeFolderLine(dialect, programFolder));
-  AddLine(StatusInitLine(dialect));
+                           bool oneFile, const std::string& archiveFolder,
+                           const std::string& statusPath, TScriptSink& sink)
+    : dialect_(dialect),
+      prefix_(CommandPrefix(dialect, modelPath)),
+      quotedStatus_(QuoteArgument(dialect, statusPath)),
+      oneFile_(oneFile),
+      sink_(sink) {
+  // Nothing may run in another folder, where another archive could be found.
+  Put(dialect.Batch ? "cd /d " : "cd ");
+  AppendQuoted(archiveFolder);
+  Put(dialect.Batch ? " || exit /b 1" : " || exit 1");
+  EndLine();
+  if (dialect.Batch) {
+    Put("set QUILLMARK_STATUS=0");
+    EndLine();
+    return;
+  }
+  Put("status=0");
+  EndLine();
+  Put("q=");
+  Put(quotedStatus_);
+  EndLine();
+  Put(oneFile ? kShellShow : kShellShowClearing);
+  EndLine();
+  Put(kShellReport);
+  EndLine();
 }
 
-void TParseScript::AddLine(std::string_view line) { text_.append(line).append(dialect_.LineEnd); }
+void TParseScript::Put(std::string_view bytes) { pending_.append(bytes); }
 
-void TParseScript::AddCommand(const std::string& command) {
-  // cmd shows each command itself; the shell has to be told to.
-  if (!dialect_.Batch) AddLine("printf '%s\\n' " + QuoteArgument(dialect_, command));
-  AddLine(command);
-  AddLine(StatusKeepLine(dialect_));
-  hasCommands_ = true;
+void TParseScript::Flush(std::size_t atLeast) {
+  if (commands_ == 0 || pending_.size() < atLeast) return;
+  sink_.Write(pending_);
+  pending_.clear();
 }
 
-void TParseScript::AddText(const std::string& path) {
+void TParseScript::EndLine() { Put(dialect_.LineEnd); }
+
+void TParseScript::AppendQuoted(std::string_view argument) {
+  AppendQuotedTo(pending_, dialect_, argument);
+}
+
+void TParseScript::AppendFailureReport(std::string& out, std::string_view number) const {
+  // `||` also sees a redirection that failed, which leaves ERRORLEVEL alone.
+  out.append(" || (>>").append(quotedStatus_).append(" echo failed ").append(number);
+  out.append("& set QUILLMARK_STATUS=1)");
+}
+
+void TParseScript::BeginCommand(std::string_view shownName) {
+  // The batch form keeps the described lines: cmd shows each command itself.
+  if (dialect_.Batch) {
+    if (!oneFile_) {
+      Put("cls");
+      EndLine();
+    }
+  } else {
+    Put("t ");
+    AppendQuoted(shownName);
+    EndLine();
+  }
+  Put(prefix_);
+}
+
+void TParseScript::EndCommand(std::size_t texts) {
+  if (oneFile_) commandTexts_.push_back(texts);
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, ++commands_).ptr;
+  const std::string_view number(digits, static_cast<std::size_t>(end - digits));
+  if (dialect_.Batch) {
+    AppendFailureReport(pending_, number);
+    EndLine();
+    Put(">>");
+    Put(quotedStatus_);
+    Put(" echo done ");
+  } else {
+    EndLine();
+    Put("s ");
+  }
+  Put(number);
+  EndLine();
+  // Written in pieces of some size: a script for many texts runs to megabytes.
+  Flush(1 << 16);
+}
+
+void TParseScript::AddText(std::string_view path) {
   if (oneFile_) {
     texts_.push_back(path);
     return;
   }
-  AddLine(ClearLine(dialect_));
-  AddCommand(prefix_ + QuoteArgument(dialect_, path) + ">" +
-             QuoteArgument(dialect_, OutputPathOf(path, dialect_.PathSeparator)));
+  BeginCommand(path);
+  AppendQuoted(path);
+  Put(">");
+  output_.assign(path.substr(0, ExtensionStart(path, dialect_.PathSeparator))).append(".par");
+  AppendQuoted(output_);
+  EndCommand(1);
 }
 
 void TParseScript::AddCombinedCommand(const std::string& name) {
-  const std::string target = QuoteArgument(dialect_, name + ".tag");
+  const std::string shown = name + ".tag";
+  const std::string target = QuoteArgument(dialect_, shown);
   // The texts go last to first; when they do not fit one line, the first command writes the
   // result and the others append to it, keeping that order.
-  const std::size_t fixedLength = prefix_.size() + 2 + target.size();
-  std::string arguments;
+  std::string arguments, argument;
+  AppendFailureReport(argument, "4294967295");
+  const std::size_t fixedLength =
+      prefix_.size() + 2 + target.size() + (dialect_.Batch ? argument.size() : 0);
+  std::size_t texts = 0;
   bool first = true;
   const auto flush = [&] {
-    AddCommand(prefix_ + arguments + (first ? ">" : ">>") + target);
+    BeginCommand(shown);
+    Put(arguments);
+    Put(first ? ">" : ">>");
+    Put(target);
+    EndCommand(texts);
     arguments.clear();
+    texts = 0;
     first = false;
   };
   for (auto text = texts_.rbegin(); text != texts_.rend(); ++text) {
-    const std::string argument = QuoteArgument(dialect_, *text) + " ";
+    argument.clear();
+    AppendQuotedTo(argument, dialect_, *text);
+    argument += ' ';
     if (!arguments.empty() &&
         fixedLength + arguments.size() + argument.size() > dialect_.MaxLineLength)
       flush();
     arguments += argument;
+    ++texts;
   }
   flush();
 }
 
-std::string TParseScript::Finish() && {
-  if (!hasCommands_) return {};
-  AddLine(ExitLine(dialect_));
-  return std::move(text_);
-}
-
-void WriteScript(const std::string& path, std::string_view script) {
-  const auto fail = [&](int error) {
-    return std::runtime_error("Cannot create file \"" + path + "\". " + std::strerror(error));
-  };
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-  if (!file) throw fail(errno);
-  if (std::fwrite(script.data(), 1, script.size(), file.get()) != script.size()) throw fail(errno);
-  if (std::fclose(file.release()) != 0) throw fail(errno);
+bool TParseScript::Finish() {
+  texts_ = {};
+  output_ = {};
+  if (commands_ == 0) {
+    pending_ = {};
+    return false;
+  }
+  Put(dialect_.Batch ? "exit /b %QUILLMARK_STATUS%" : R"(exit "$status")");
+  EndLine();
+  Flush(0);
+  pending_ = {};
+  return true;
 }
 
 }  // namespace jobs

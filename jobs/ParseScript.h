@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,37 +31,82 @@ std::string QuoteArgument(const TScriptDialect& dialect, std::string_view argume
 // The command line that runs a script file with the system's command interpreter.
 std::string ScriptCommandLine(const TScriptDialect& dialect, const std::string& scriptPath);
 
+// Where the extension of a text's name begins: its last dot, or the end when the name has none.
+std::size_t ExtensionStart(std::string_view textPath, char separator);
+
 // The result file of a text: its name's extension gives way to ".par".
 std::string OutputPathOf(std::string_view textPath, char separator);
 
+// Where a script goes as it is built.
+class TScriptSink {
+ public:
+  virtual ~TScriptSink() = default;
+  virtual void Write(std::string_view bytes) = 0;
+};
+
+// The script's file, created at the first write and replacing any file of that name, so that a
+// script with nothing to run never reaches the disk.
+class TScriptFile : public TScriptSink {
+ public:
+  explicit TScriptFile(std::string path);
+  ~TScriptFile() override;
+  TScriptFile(const TScriptFile&) = delete;
+  TScriptFile& operator=(const TScriptFile&) = delete;
+
+  // Both throw std::runtime_error("Cannot create file \"<path>\". <reason>") on failure.
+  void Write(std::string_view bytes) override;
+  void Close();
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  [[noreturn]] void Fail(int error) const;
+
+  std::string path_;
+  std::FILE* file_ = nullptr;
+};
+
+// Writes the lines for the checked texts to a sink as they come. Each command reports to the
+// status file when it is done, and first whether it failed: one line "done <n>" or "failed <n>",
+// n counting the script's commands from 1.
 class TParseScript {
  public:
   TParseScript(const TScriptDialect& dialect, const std::string& modelPath, bool oneFile,
-               const std::string& programFolder);
+               const std::string& archiveFolder, const std::string& statusPath, TScriptSink& sink);
 
-  // Called for each checked text in list order.
-  void AddText(const std::string& path);
+  // Called for each checked text in list order. In one-file mode the path is kept by reference
+  // until Finish, so it must outlive that.
+  void AddText(std::string_view path);
   // One-file mode only: the texts so far, last to first, into `name` + ".tag".
   void AddCombinedCommand(const std::string& name);
-  // The whole script, every line ended by the dialect's line end, or nothing when there is
-  // nothing to run. Ends the builder's use.
-  std::string Finish() &&;
+  // Ends the script and lets go of the texts. Whether it holds a command; when it does not,
+  // nothing was written.
+  bool Finish();
+
+  std::size_t Commands() const { return commands_; }
+  // One-file mode: how many texts each command takes, in the script's order.
+  const std::vector<std::size_t>& CommandTexts() const { return commandTexts_; }
 
  private:
-  void AddLine(std::string_view line);
-  void AddCommand(const std::string& command);
+  void Put(std::string_view bytes);
+  void Flush(std::size_t atLeast);
+  void EndLine();
+  void AppendQuoted(std::string_view argument);
+  void AppendFailureReport(std::string& out, std::string_view number) const;
+  // A command's line is begun with the fixed start and ended with its report to the status file.
+  void BeginCommand(std::string_view shownName);
+  void EndCommand(std::size_t texts);
 
   const TScriptDialect& dialect_;
   const std::string prefix_;
+  const std::string quotedStatus_;
   const bool oneFile_;
-  // Held as one text rather than a string per line: a script for many texts runs to megabytes.
-  std::string text_;
-  bool hasCommands_ = false;
-  std::vector<std::string> texts_;  // one-file mode, in list order
+  TScriptSink& sink_;
+  std::string output_;   // a result's path, its memory reused
+  std::string pending_;  // what is not written yet; nothing is before the first command
+  std::size_t commands_ = 0;
+  std::vector<std::size_t> commandTexts_;
+  std::vector<std::string_view> texts_;  // one-file mode, in list order
 };
-
-// Writes the script, replacing any file of that name.
-// Throws std::runtime_error("Cannot create file \"<path>\". <reason>") on failure.
-void WriteScript(const std::string& path, std::string_view script);
 
 }  // namespace jobs

@@ -9,6 +9,7 @@ namespace jobs {
 
 inline constexpr std::string_view kJavaLauncher = "java";
 inline constexpr std::string_view kHeapOption = "-mx1000m";
+inline constexpr int kHeapMegabytes = 1000;  // what the heap option gives each parser
 inline constexpr std::string_view kClassPathOption = "-cp";
 inline constexpr std::string_view kParserArchive = "stanford-parser.jar";
 inline constexpr std::string_view kBatchClass =

@@ -1,11 +1,20 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/platform.h"
 
 namespace jobs {
+
+// How far a running script is.
+struct TProgress {
+  int Done = 0;
+  int Total = 0;
+  double ElapsedSeconds = 0;  // since "Parse Now!"
+  double LeftSeconds = -1;    // an estimate; negative while there is none
+};
 
 // What a parse run needs of the main window.
 class TWindowOps {
@@ -21,7 +30,9 @@ class TWindowOps {
   virtual void SelectEntry(int index) = 0;
   // The save dialog for the combined result; nothing when the user cancels.
   virtual std::optional<std::string> AskCombinedName(const std::string& initialFolder) = 0;
-  virtual void StartBusyTimer() = 0;
+  // While the timer runs, each tick asks `progress` how far the script is; without it the bar
+  // just shows that something is going on.
+  virtual void StartBusyTimer(std::function<TProgress()> progress) = 0;
   virtual void StopBusyTimer() = 0;
   virtual void ShowMessage(const std::string& text) = 0;
   virtual void OpenFolder(const std::string& path) = 0;

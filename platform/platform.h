@@ -32,8 +32,21 @@ std::string_view PathKey(std::string_view path, std::string& buffer);
 // Milliseconds since some fixed point, wrapping at 2^32.
 std::uint32_t TickCount();
 
+// The machine's physical memory in bytes; 0 when it cannot be told.
+std::uint64_t PhysicalMemory();
+
 // Removes a file; the result says whether it went.
 bool RemoveFile(const std::string& path);
+
+// The user's own data folder for this program, ending with PathSeparator(); it may not exist.
+std::string UserDataFolder();
+
+// A new folder that only this user can enter, for files of one run; ends with PathSeparator().
+// Throws std::runtime_error with a readable message when it cannot be made.
+std::string MakePrivateFolder();
+
+// Removes a folder made by MakePrivateFolder and the files in it; failures are ignored.
+void RemoveFolder(const std::string& path);
 
 // Asks the desktop to open a folder in its file browser; the outcome is not reported.
 void OpenFolder(const std::string& path);

@@ -10,8 +10,9 @@ class TPrompts {
   virtual ~TPrompts() = default;
   // A yes/no question; true for Yes.
   virtual bool Confirm(const std::string& text) = 0;
-  // A plain message with an OK button.
-  virtual void Message(const std::string& text) = 0;
+  // A plain message with an OK button that reports a name listed already. False when the person
+  // asks to see no more of them for the folder being added.
+  virtual bool DuplicateMessage(const std::string& text) = 0;
 };
 
 }  // namespace selection

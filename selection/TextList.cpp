@@ -73,6 +73,7 @@ void TTextList::AddFolderTexts(const std::string& folder, TPrompts& prompts) {
   if (!entries_.empty() && prompts.Confirm("Clear the file list?")) Clear();
 
   const char separator = platform::PathSeparator();
+  bool showDuplicates = true;
   platform::FindEntries(folder + separator + "*.txt", [&](std::string_view name) {
     std::string path;
     path.reserve(folder.size() + 1 + name.size());  // no spare capacity kept for a million paths
@@ -81,7 +82,9 @@ void TTextList::AddFolderTexts(const std::string& folder, TPrompts& prompts) {
     if (existing < 0) {
       currentFolder_ = folder;
     } else {
-      prompts.Message("The file \"" + path + "\" has already in the list!");
+      if (showDuplicates)
+        showDuplicates =
+            prompts.DuplicateMessage("The file \"" + path + "\" has already in the list!");
       current_ = existing;
     }
   });

@@ -4,13 +4,15 @@
 #include <QStringDecoder>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 #include "platform/platform.h"
 
 namespace ui {
 
 // The console of a parse run on systems where the script gets none of its own: a window of its
-// own that shows the commands and the parser's messages as they come.
+// own that shows the commands and the parser's messages as they come. With several workers each
+// line starts with its worker's number.
 class TConsoleWindow : public QPlainTextEdit, public platform::TConsole {
   Q_OBJECT
 
@@ -21,14 +23,22 @@ class TConsoleWindow : public QPlainTextEdit, public platform::TConsole {
   void Write(std::size_t worker, std::string_view output) override;
   void Close(bool succeeded) override;
 
+  // What the window keeps at most; older output goes.
+  static constexpr qsizetype kKeptCharacters = 2'000'000;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  struct TWorkerOutput {
+    QStringDecoder Decoder{QStringDecoder::Utf8};
+    QString Line;  // the start of a line still being written
+  };
+
   void Flush();
 
   std::function<void()> stop_;
-  QStringDecoder decoder_{QStringDecoder::Utf8};
+  std::vector<TWorkerOutput> workers_;
   QString pending_;
   QTimer flushTimer_;
 };

@@ -12,4 +12,10 @@ void TFileListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& b
   }
 }
 
+void TFileListView::keyPressEvent(QKeyEvent* event) {
+  const QPersistentModelIndex before = currentIndex();
+  QListView::keyPressEvent(event);
+  if (currentIndex() != before) emit CurrentMovedByKey();
+}
+
 }  // namespace ui

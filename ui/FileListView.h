@@ -12,9 +12,14 @@ class TFileListView : public QListView {
  public:
   using QListView::QListView;
 
+ signals:
+  // The person moved the current row with the keys, which counts as a click on the new row.
+  void CurrentMovedByKey();
+
  protected:
   void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                    const QList<int>& roles) override;
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace ui

@@ -13,8 +13,9 @@ void LoadResources() {
 QIcon ProgramIcon() {
   LoadResources();
   QIcon icon;
+  // With their sizes given, no picture is read before one is drawn.
   for (const int size : {16, 32, 48, 64, 128, 256})
-    icon.addFile(QStringLiteral(":/quillmark/icon-%1.png").arg(size));
+    icon.addFile(QStringLiteral(":/quillmark/icon-%1.png").arg(size), QSize(size, size));
   return icon;
 }
 

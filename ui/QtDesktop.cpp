@@ -1,37 +1,60 @@
 #include "ui/QtDesktop.h"
 
+#include <QCheckBox>
 #include <QFile>
-#include <QFileDialog>
-#include <QMessageBox>
+#include <filesystem>
 
 #include "platform/platform.h"
+#include "ui/DisplayText.h"
 #include "ui/ProgramInfo.h"
 
 namespace ui {
-namespace {
 
-QString ToDisplay(const std::string& bytes) { return QFile::decodeName(bytes.c_str()); }
-
-std::optional<std::string> Chosen(QFileDialog& dialog) {
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return QFile::encodeName(QDir::toNativeSeparators(dialog.selectedFiles().front())).toStdString();
+void TQtDesktop::Show(QMessageBox& box) {
+  box.setTextFormat(Qt::PlainText);
+  if (answers_) {
+    answers_->Answer(box);
+  } else {
+    box.exec();
+  }
 }
 
-}  // namespace
+std::optional<std::string> TQtDesktop::Chosen(
+    QFileDialog& dialog, TDialogAnswers::TFileAnswers TDialogAnswers::*answers) {
+  std::optional<QString> chosen;
+  if (answers_) {
+    chosen = answers_->Answer(dialog, answers_->*answers);
+  } else if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    chosen = dialog.selectedFiles().front();
+  }
+  if (!chosen) return std::nullopt;
+  return QFile::encodeName(QDir::toNativeSeparators(*chosen)).toStdString();
+}
 
 bool TQtDesktop::Confirm(const std::string& text) {
-  return QMessageBox::question(owner_, QStringLiteral("Confirm"), ToDisplay(text),
-                               QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::Yes) == QMessageBox::Yes;
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), ToDisplay(text),
+                  QMessageBox::Yes | QMessageBox::No, owner_);
+  box.setDefaultButton(QMessageBox::Yes);
+  Show(box);
+  return box.clickedButton() == box.button(QMessageBox::Yes);
 }
 
 void TQtDesktop::Message(const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, ToDisplay(text), QMessageBox::Ok, owner_);
-  box.exec();
+  Show(box);
+}
+
+bool TQtDesktop::DuplicateMessage(const std::string& text) {
+  QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, ToDisplay(text), QMessageBox::Ok, owner_);
+  box.setCheckBox(new QCheckBox(QStringLiteral("Don't show this again for this folder"), &box));
+  Show(box);
+  return !box.checkBox()->isChecked();
 }
 
 void TQtDesktop::ShowError(const std::string& text) {
-  QMessageBox::critical(owner_, kApplicationTitle, ToDisplay(text));
+  QMessageBox box(QMessageBox::Critical, kApplicationTitle, ToDisplay(text), QMessageBox::Ok,
+                  owner_);
+  Show(box);
 }
 
 std::optional<std::string> TQtDesktop::ChooseFolder(const std::string& initialFolder) {
@@ -39,7 +62,17 @@ std::optional<std::string> TQtDesktop::ChooseFolder(const std::string& initialFo
   dialog.setObjectName(QStringLiteral("RzSelectFolderDialog1"));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
-  return Chosen(dialog);
+  const auto folder = Chosen(dialog, &TDialogAnswers::folders);
+  // The picker hands names over as Unicode: a name that is not (bytes that are not UTF-8 on
+  // POSIX) comes back as another name, whose empty listing must not pass for the chosen folder's.
+  std::error_code error;
+  if (folder && !std::filesystem::is_directory(*folder, error)) {
+    ShowError("The folder \"" + *folder +
+              "\" cannot be found under the name the folder picker gave. Its name may hold "
+              "characters that the picker cannot pass on.");
+    return std::nullopt;
+  }
+  return folder;
 }
 
 std::optional<std::string> TQtDesktop::ChooseModelFile(const std::string& initialFolder) {
@@ -48,7 +81,7 @@ std::optional<std::string> TQtDesktop::ChooseModelFile(const std::string& initia
   dialog.setObjectName(QStringLiteral("OpenDialog1"));
   dialog.setFileMode(QFileDialog::AnyFile);  // the model need not exist yet
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  return Chosen(dialog);
+  return Chosen(dialog, &TDialogAnswers::modelFiles);
 }
 
 std::optional<std::string> TQtDesktop::ChooseSaveName(const std::string& initialFolder) {
@@ -57,9 +90,15 @@ std::optional<std::string> TQtDesktop::ChooseSaveName(const std::string& initial
   dialog.setObjectName(QStringLiteral("SaveDialog1"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  return Chosen(dialog);
+  return Chosen(dialog, &TDialogAnswers::saveNames);
 }
 
-void TQtDesktop::OpenFolder(const std::string& path) { platform::OpenFolder(path); }
+void TQtDesktop::OpenFolder(const std::string& path) {
+  if (answers_) {
+    answers_->openedFolders.push_back(path);
+  } else {
+    platform::OpenFolder(path);
+  }
+}
 
 }  // namespace ui

@@ -1,27 +1,44 @@
 #pragma once
 
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
+#include <string>
 
-#include "ui/Desktop.h"
+#include "selection/Prompts.h"
+#include "ui/DialogAnswers.h"
 
 namespace ui {
 
-// The real dialogs and boxes, owned by the main window once it exists.
-class TQtDesktop : public TDesktop {
+// Everything the main window asks of the person and the desktop that would block or leave the
+// program: the dialogs, the message, question and error boxes, and the file browser. Paths are
+// byte strings, as the rest of the program holds them.
+class TQtDesktop : public selection::TPrompts {
  public:
   void SetOwner(QWidget* owner) { owner_ = owner; }
+  // Tests answer every dialog from here; nothing is shown then, and no folder opens.
+  void SetAnswers(TDialogAnswers* answers) { answers_ = answers; }
 
   bool Confirm(const std::string& text) override;
-  void Message(const std::string& text) override;
-  void ShowError(const std::string& text) override;
-  std::optional<std::string> ChooseFolder(const std::string& initialFolder) override;
-  std::optional<std::string> ChooseModelFile(const std::string& initialFolder) override;
-  std::optional<std::string> ChooseSaveName(const std::string& initialFolder) override;
-  void OpenFolder(const std::string& path) override;
+  bool DuplicateMessage(const std::string& text) override;
+  void Message(const std::string& text);
+  void ShowError(const std::string& text);
+  // The folder picker, the model file dialog and the save dialog for one combined result;
+  // nothing when cancelled.
+  std::optional<std::string> ChooseFolder(const std::string& initialFolder);
+  std::optional<std::string> ChooseModelFile(const std::string& initialFolder);
+  std::optional<std::string> ChooseSaveName(const std::string& initialFolder);
+  void OpenFolder(const std::string& path);
 
  private:
+  void Show(QMessageBox& box);
+  std::optional<std::string> Chosen(QFileDialog& dialog,
+                                    TDialogAnswers::TFileAnswers TDialogAnswers::*answers);
+
   QPointer<QWidget> owner_;
+  TDialogAnswers* answers_ = nullptr;
 };
 
 }  // namespace ui

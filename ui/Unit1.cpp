@@ -1,25 +1,25 @@
 #include "ui/Unit1.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QKeyEvent>
+#include <QThread>
+#include <QToolTip>
 #include <algorithm>
 
+#include "jobs/ElapsedTime.h"
 #include "jobs/ParseRun.h"
 #include "jobs/ParseScript.h"
 #include "jobs/ParserInterface.h"
 #include "platform/platform.h"
 #include "selection/PathFilter.h"
+#include "ui/AboutPage.h"
+#include "ui/DisplayText.h"
 #include "ui/ProgramInfo.h"
 #include "ui_Unit1.h"
 
-namespace {
+using ui::ToDisplay;
 
-QString ToDisplay(const std::string& bytes) { return QFile::decodeName(bytes.c_str()); }
-
-}  // namespace
-
-TForm1::TForm1(ui::TDesktop& desktop, std::string programFolder, QWidget* parent)
+TForm1::TForm1(ui::TQtDesktop& desktop, std::string programFolder, QWidget* parent)
     : QWidget(parent),
       ui_(std::make_unique<Ui::TForm1>()),
       desktop_(desktop),
@@ -28,6 +28,7 @@ TForm1::TForm1(ui::TDesktop& desktop, std::string programFolder, QWidget* parent
   ui_->setupUi(this);
   setWindowIcon(ui::ProgramIcon());
   ui_->clbFileList->setModel(&model_);
+  ui::FillAboutPageWhenShown(*ui_->PageControl1, *ui_->tabAbout);
   Timer1.setParent(this);
   Timer1.setObjectName(QStringLiteral("Timer1"));
   Timer1.setInterval(1000);
@@ -37,6 +38,7 @@ TForm1::TForm1(ui::TDesktop& desktop, std::string programFolder, QWidget* parent
   };
   on(ui_->btnChoseText, &QPushButton::clicked, &TForm1::btnChoseTextClick);
   on(ui_->clbFileList, &QListView::clicked, &TForm1::clbFileListClick);
+  on(ui_->clbFileList, &ui::TFileListView::CurrentMovedByKey, &TForm1::clbFileListClick);
   on(&model_, &ui::TTextListModel::CheckToggled, &TForm1::clbFileListClickCheck);
   on(ui_->lblDir, &ui::TClickableLabel::Clicked, &TForm1::lblDirClick);
   on(ui_->edtFileFilter, &QLineEdit::textChanged, &TForm1::edtFileFilterChange);
@@ -45,6 +47,8 @@ TForm1::TForm1(ui::TDesktop& desktop, std::string programFolder, QWidget* parent
   on(ui_->btnClearSel, &QPushButton::clicked, &TForm1::btnClearSelClick);
   on(ui_->btnLoadParser, &QPushButton::clicked, &TForm1::btnLoadParserClick);
   on(ui_->btnRun, &QPushButton::clicked, &TForm1::btnRunClick);
+  on(ui_->spnWorkers, &QSpinBox::valueChanged, &TForm1::spnWorkersChange);
+  ui_->spnWorkers->setMaximum(std::max(1, QThread::idealThreadCount()));
   on(&Timer1, &QTimer::timeout, &TForm1::Timer1Timer);
   on(ui_->lbRunGUI, &ui::TClickableLabel::Clicked, &TForm1::lbRunGUIClick);
   on(ui_->lbRunGUI, &ui::TClickableLabel::MouseEntered, &TForm1::lbRunGUIMouseEnter);
@@ -128,7 +132,8 @@ void TForm1::clbFileListClick() {
 }
 
 void TForm1::clbFileListClickCheck() {
-  if (list_.Current() >= 0) RefreshSelection();
+  // A click on a check box does not make its entry current, so the refresh cannot wait for one.
+  RefreshSelection();
 }
 
 void TForm1::lblDirClick() { desktop_.OpenFolder(list_.CurrentFolder()); }
@@ -182,24 +187,48 @@ void TForm1::btnLoadParserClick() {
   if (const auto file = desktop_.ChooseModelFile(programFolder_)) {
     modelPath_ = *file;
     const std::string name = modelPath_.substr(modelPath_.rfind(platform::PathSeparator()) + 1);
-    ui_->lbParser->setToolTip(ToDisplay(modelPath_));
+    ui_->lbParser->setToolTip(ui::PlainToolTip(ToDisplay(modelPath_)));
     ui_->lbParser->setText(QStringLiteral("Parser:  ") + ToDisplay(name));
   }
   UpdateRunEnabled();
 }
 
 void TForm1::btnRunClick() {
-  jobs::ParseRun(list_, {programFolder_, modelPath_, ui_->ckbOneFile->isChecked(), selectedCount_},
+  jobs::ParseRun(list_,
+                 {jobs::ArchiveFolder(programFolder_), modelPath_, ui_->ckbOneFile->isChecked(),
+                  selectedCount_, ui_->spnWorkers->value()},
                  *this);
+}
+
+void TForm1::spnWorkersChange() {
+  const QString warning = QString::fromStdString(
+      jobs::MemoryWarning(ui_->spnWorkers->value(), platform::PhysicalMemory()));
+  ui_->spnWorkers->setToolTip(warning);
+  if (warning.isEmpty() || memoryWarned_) return;
+  // Once, beside the box, without stopping the user: the setting may still be what they want.
+  memoryWarned_ = true;
+  QToolTip::showText(ui_->spnWorkers->mapToGlobal(QPoint(0, ui_->spnWorkers->height())), warning,
+                     ui_->spnWorkers);
 }
 
 void TForm1::Timer1Timer() {
   QProgressBar& bar = *ui_->ProgressBar1;
-  if (bar.maximum() > 0) bar.setValue((bar.value() + 1) % bar.maximum());
+  if (!progress_) {
+    if (bar.maximum() > 0) bar.setValue((bar.value() + 1) % bar.maximum());
+    return;
+  }
+  const jobs::TProgress progress = progress_();
+  bar.setMaximum(progress.Total);
+  bar.setValue(progress.Done);
+  ui_->lblProgress->setText(QString::fromStdString(jobs::ProgressText(
+      progress.Done, progress.Total, progress.ElapsedSeconds, progress.LeftSeconds)));
+  ui_->lblProgress->setVisible(true);
 }
 
 void TForm1::lbRunGUIClick() {
-  platform::StartHidden(jobs::GuiCommand(jobs::NativeDialect().ClassPathSeparator), programFolder_);
+  // From the folder of the archive the scripts use, so that its relative class path finds it.
+  platform::StartHidden(jobs::GuiCommand(jobs::NativeDialect().ClassPathSeparator),
+                        jobs::ArchiveFolder(programFolder_));
 }
 
 void TForm1::lbRunGUIMouseEnter() {
@@ -216,13 +245,18 @@ void TForm1::lbRunGUIMouseLeave() {
   ui_->lbRunGUI->setFont(font);
 }
 
+ui::TConsoleWindow& TForm1::ConsoleWindow() {
+  if (!console_) console_ = std::make_unique<ui::TConsoleWindow>(this);
+  return *console_;
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
   // Closing half-way would leave the parser running and the script behind.
   if (running_) {
     event->ignore();
     return;
   }
-  console_.close();
+  if (console_) console_->close();
   QWidget::closeEvent(event);
 }
 
@@ -234,8 +268,8 @@ void TForm1::SetProgressPosition(int position) {
 }
 
 void TForm1::StepProgress() {
-  // Setting the bar costs about a microsecond, a second for a million texts; a thousand settings
-  // already show every step the bar can draw.
+  // Setting the bar costs about a microsecond, a second for a million texts; one to two thousand
+  // settings already show every step the bar can draw.
   QProgressBar& bar = *ui_->ProgressBar1;
   ++progressPosition_;
   if (progressPosition_ % std::max(1, bar.maximum() / 1000) == 0 ||
@@ -267,12 +301,21 @@ std::optional<std::string> TForm1::AskCombinedName(const std::string& initialFol
   return desktop_.ChooseSaveName(initialFolder);
 }
 
-void TForm1::StartBusyTimer() { Timer1.start(); }
-void TForm1::StopBusyTimer() { Timer1.stop(); }
+void TForm1::StartBusyTimer(std::function<jobs::TProgress()> progress) {
+  progress_ = std::move(progress);
+  Timer1.start();
+}
+
+void TForm1::StopBusyTimer() {
+  Timer1.stop();
+  progress_ = nullptr;
+  ui_->lblProgress->setVisible(false);
+  ui_->lblProgress->clear();
+}
 void TForm1::ShowMessage(const std::string& text) { desktop_.Message(text); }
 void TForm1::OpenFolder(const std::string& path) { desktop_.OpenFolder(path); }
 
 platform::TConsole& TForm1::Console(const std::string& title) {
-  console_.setWindowTitle(ToDisplay(title));
-  return console_;
+  ConsoleWindow().setWindowTitle(ui::PlainWindowTitle(ToDisplay(title)));
+  return ConsoleWindow();
 }

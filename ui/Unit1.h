@@ -12,7 +12,7 @@
 #include "jobs/WindowOps.h"
 #include "selection/TextList.h"
 #include "ui/ConsoleWindow.h"
-#include "ui/Desktop.h"
+#include "ui/QtDesktop.h"
 #include "ui/TextListModel.h"
 
 namespace Ui {
@@ -23,13 +23,13 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   Q_OBJECT
 
  public:
-  TForm1(ui::TDesktop& desktop, std::string programFolder, QWidget* parent = nullptr);
+  TForm1(ui::TQtDesktop& desktop, std::string programFolder, QWidget* parent = nullptr);
   ~TForm1() override;
 
   selection::TTextList& TextList() { return list_; }
   int SelectedCount() const { return selectedCount_; }
   const std::string& ModelPath() const { return modelPath_; }
-  ui::TConsoleWindow& ConsoleWindow() { return console_; }
+  ui::TConsoleWindow& ConsoleWindow();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -48,6 +48,7 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   void btnClearSelClick();
   void btnLoadParserClick();
   void btnRunClick();
+  void spnWorkersChange();
   void Timer1Timer();
   void lbRunGUIClick();
   void lbRunGUIMouseEnter();
@@ -74,22 +75,25 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   void SetWindowEnabled(bool enabled) override;
   void SelectEntry(int index) override;
   std::optional<std::string> AskCombinedName(const std::string& initialFolder) override;
-  void StartBusyTimer() override;
+  void StartBusyTimer(std::function<jobs::TProgress()> progress) override;
   void StopBusyTimer() override;
   void ShowMessage(const std::string& text) override;
   void OpenFolder(const std::string& path) override;
   platform::TConsole& Console(const std::string& title) override;
 
   std::unique_ptr<Ui::TForm1> ui_;
-  ui::TDesktop& desktop_;
+  ui::TQtDesktop& desktop_;
   const std::string programFolder_;
   selection::TTextList list_;
   ui::TTextListModel model_{list_};
-  ui::TConsoleWindow console_{this};  // a window of its own that stays in front of this one
+  // A window of its own that stays in front of this one, made when a run first needs it.
+  std::unique_ptr<ui::TConsoleWindow> console_;
   QTimer Timer1;
+  std::function<jobs::TProgress()> progress_;  // how far a running script is, when it can tell
   std::string modelPath_;
   int selectedCount_ = 0;
   int progressPosition_ = 0;  // the walk's count, ahead of the bar between its updates
   bool running_ = false;
+  bool memoryWarned_ = false;
   bool currentRowPending_ = false;
 };

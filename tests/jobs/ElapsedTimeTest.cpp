@@ -35,4 +35,10 @@ TEST(FormatSeconds, GeneralFormWithTheLocalesSeparator) {
     EXPECT_EQ(jobs::FormatSeconds(c.seconds, c.separator), c.text) << c.seconds;
 }
 
+TEST(ProgressText, CountElapsedAndTimeLeft) {
+  EXPECT_EQ(jobs::ProgressText(0, 20, 3.4, -1), "0 of 20, 0:03 elapsed");
+  EXPECT_EQ(jobs::ProgressText(3, 20, 72.5, 409.2), "3 of 20, 1:13 elapsed, about 6:49 left");
+  EXPECT_EQ(jobs::ProgressText(1, 1000, 3725, 0.2), "1 of 1000, 1:02:05 elapsed, about 0:00 left");
+}
+
 }  // namespace

@@ -1,132 +1,335 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
 #include <regex>
 
 #include "FakePrompts.h"
 #include "FakeWindow.h"
 #include "TempFolder.h"
 #include "jobs/ParseRun.h"
+#include "jobs/ParseScript.h"
 
 namespace {
 
-using Operations = std::vector<std::string>;
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
 
+// Sets an environment variable for one test.
+class TScopedEnvironment {
+ public:
+  TScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~TScopedEnvironment() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// Runs with the real /bin/sh and a stand-in `java` that writes its last argument's words to the
+// result, fails on a text whose name holds FAIL_ON and sleeps on one whose name holds "slow".
 class ParseRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    const std::string bin = temp.MakeFolder("bin");
+    temp.Write("bin/java",
+               "#!/bin/sh\nfor a; do last=$a; done\necho \"parsing $last\" >&2\n"
+               "case \"$last\" in *slow*) sleep 30;; esac\n"
+               "[ -z \"$FAIL_ON\" ] || case \"$*\" in *\"$FAIL_ON\"*) exit 3;; esac\n"
+               "echo \"$*\"\n");
+    fs::permissions(bin + "/java", fs::perms::owner_all);
+    path = std::make_unique<TScopedEnvironment>("PATH", bin + ":" + std::getenv("PATH"));
+    runtime = temp.MakeFolder("runtime");
+    runtimeEnvironment = std::make_unique<TScopedEnvironment>("XDG_RUNTIME_DIR", runtime);
     texts = temp.MakeFolder("texts");
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
       temp.Write(std::string("texts/") + name, "x");
     TFakePrompts prompts;
     list.AddFolderTexts(texts, prompts);
     list.SetChecked(1, false);  // two of three checked
-    settings = {temp.MakeFolder("program") + "/", "/models/english.ser.gz", false, 2};
-    scriptPath = settings.ProgramFolder + "result.sh";
+    settings = {temp.MakeFolder("program") + "/", "/models/english.ser.gz", false, 2, 1};
   }
+  void TearDown() override { ::unsetenv("FAIL_ON"); }
 
-  // A runner that checks the script is in place, then ends with `status`.
-  jobs::TRunner Runner(std::uint32_t status) {
-    return [this, status](const std::vector<std::string>& commandLines, int showCommand,
-                          platform::TConsole&) {
-      window.Record("run " + commandLines.at(0) + " shown " + std::to_string(showCommand));
-      scriptWhileRunning = ReadFile(scriptPath);
-      return platform::TRunOutcome{status};
+  // The real runner, with a look at the scripts while they are in place.
+  jobs::TRunner Runner() {
+    return [this](const Strings& commandLines, int showCommand, platform::TConsole& console) {
+      commands = commandLines;
+      for (const auto& entry : fs::recursive_directory_iterator(runtime))
+        if (entry.is_regular_file()) scripts[entry.path().filename()] = ReadFile(entry.path());
+      return platform::RunAndWait(commandLines, showCommand, console);
     };
   }
 
-  Operations Walk() const {
-    return {"progress shown", "maximum 2", "position 0", "lock",
-            "select 0",       "step",      "select 2",   "step"};
-  }
-  Operations Running() const {
-    return {"maximum 100",
-            "timer on",
-            "console " + scriptPath,
-            "run /bin/sh '" + scriptPath + "' shown 1",
-            "timer off",
-            "progress hidden"};
-  }
-  static Operations CleanUp() { return {"timer off", "progress hidden", "unlock"}; }
-  static Operations Join(std::initializer_list<Operations> parts) {
-    Operations all;
-    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
+  void Run() { jobs::ParseRun(list, settings, window, Runner()); }
+
+  // What every run must leave: the window locked before the walk and unlocked at the end, nothing
+  // ticking, no folder opened after a failure, and no script or folder of the run left.
+  void ExpectInvariants(bool succeeded) {
+    const auto& ops = window.operations;
+    const auto first = [&](std::string_view prefix) {
+      const auto at = std::find_if(ops.begin(), ops.end(),
+                                   [&](const std::string& op) { return op.rfind(prefix, 0) == 0; });
+      return at - ops.begin();
+    };
+    const auto last = [&](std::string_view op) {
+      const auto at = std::find(ops.rbegin(), ops.rend(), op);
+      return at == ops.rend() ? -1 : ops.rend() - at - 1;
+    };
+    EXPECT_LT(first("lock"), first("select")) << "not locked before the walk";
+    EXPECT_GT(last("unlock"), last("lock")) << "left locked";
+    EXPECT_GT(last("timer off"), last("timer on")) << "left ticking";
+    EXPECT_GT(last("progress hidden"), last("progress shown"));
+    if (!succeeded) {
+      EXPECT_TRUE(window.openedFolders.empty());
+    }
+    EXPECT_TRUE(fs::is_empty(runtime)) << "the run's folder was left";
   }
 
   TTempFolder temp;
-  std::string texts, scriptPath, scriptWhileRunning;
+  std::unique_ptr<TScopedEnvironment> path, runtimeEnvironment;
+  std::string runtime, texts;
   selection::TTextList list;
   TFakeWindow window{list};
   jobs::TRunSettings settings;
+  Strings commands;
+  std::map<std::string, std::string> scripts;  // name -> content, while running
 };
 
 TEST_F(ParseRunTest, PerFileSuccessReportsCountAndTimeAndOpensTheCurrentFolder) {
   list.SetCurrentFolder("/where/the/user/looked");
-  jobs::ParseRun(list, settings, window, Runner(0));
+  Run();
 
-  EXPECT_EQ(window.operations,
-            Join({Walk(), Running(), {"message", "open /where/the/user/looked"}, CleanUp()}));
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_TRUE(
       std::regex_match(window.messages[0], std::regex(R"(2 file\(s\), \d+(\.\d+)? second\(s\)!)")))
       << window.messages[0];
+  EXPECT_EQ(window.openedFolders, Strings{"/where/the/user/looked"});
   EXPECT_EQ(list.Current(), 2);  // the last checked entry
-  EXPECT_NE(scriptWhileRunning.find("'" + list.Entry(0).Path + "'>"), std::string::npos);
-  EXPECT_EQ(scriptWhileRunning.find(list.Entry(1).Path), std::string::npos);  // unchecked
-  EXPECT_FALSE(FileExists(scriptPath));
+  ASSERT_EQ(commands.size(), 1u);
+  const std::string& script = scripts["result.sh"];
+  EXPECT_EQ(script.rfind("cd '" + settings.ArchiveFolder + "' || exit 1\n", 0), 0u);
+  EXPECT_NE(script.find("'" + list.Entry(0).Path + "'>"), std::string::npos);
+  EXPECT_EQ(script.find(list.Entry(1).Path), std::string::npos);  // unchecked
+  EXPECT_EQ(window.console.opened, 1);
+  const std::regex title("console " + runtime + "/quillmark-[^/]+/result\\.sh");
+  EXPECT_EQ(std::count_if(window.operations.begin(), window.operations.end(),
+                          [&](const std::string& op) { return std::regex_match(op, title); }),
+            1)
+      << "the console's title is the script's path";
+  const std::string last = list.Entry(2).Path;
+  EXPECT_NE(ReadFile(jobs::OutputPathOf(last, '/')).find(last), std::string::npos);
+  ExpectInvariants(true);
 }
 
 TEST_F(ParseRunTest, OneFileSuccessOpensTheFolderOfTheChosenName) {
   settings.OneFile = true;
   list.SetCurrentFolder(texts);
   window.combinedName = temp.Path() + "/results/all.par";
+  temp.MakeFolder("results");
 
-  jobs::ParseRun(list, settings, window, Runner(0));
+  Run();
 
-  EXPECT_EQ(window.operations, Join({Walk(),
-                                     {"save dialog in " + texts},
-                                     Running(),
-                                     {"message", "open " + temp.Path() + "/results/"},
-                                     CleanUp()}));
+  EXPECT_NE(
+      std::find(window.operations.begin(), window.operations.end(), "save dialog in " + texts),
+      window.operations.end());
+  ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_EQ(window.messages[0].rfind("2 file(s), ", 0), 0u);
-  EXPECT_NE(scriptWhileRunning.find(">'" + temp.Path() + "/results/all.par.tag'"),
-            std::string::npos);
-  EXPECT_FALSE(FileExists(scriptPath));
+  EXPECT_EQ(window.openedFolders, Strings{temp.Path() + "/results/"});
+  EXPECT_TRUE(FileExists(temp.Path() + "/results/all.par.tag"));
+  EXPECT_FALSE(window.progress) << "one command cannot be counted";
+  ExpectInvariants(true);
 }
 
-TEST_F(ParseRunTest, CancelledSaveDialogRunsNothing) {
-  settings.OneFile = true;
-  bool ran = false;
-  jobs::ParseRun(list, settings, window,
-                 [&](auto&&...) { return ran = true, platform::TRunOutcome{}; });
-
-  EXPECT_FALSE(ran);
-  EXPECT_EQ(window.operations,
-            Join({Walk(), {"save dialog in " + list.CurrentFolder()}, CleanUp()}));
-  EXPECT_FALSE(FileExists(scriptPath));
+TEST_F(ParseRunTest, NothingToRunAsksNothingAndRunsNothing) {
+  struct TCase {
+    const char* name;
+    bool oneFile;
+    bool anyChecked;
+  };
+  for (const TCase& c :
+       {TCase{"save dialog cancelled", true, true}, TCase{"nothing checked, one file", true, false},
+        TCase{"nothing checked, per file", false, false}}) {
+    SCOPED_TRACE(c.name);
+    window.operations.clear();
+    settings.OneFile = c.oneFile;
+    list.SetAllChecked(c.anyChecked);
+    commands.clear();
+    Run();
+    EXPECT_TRUE(commands.empty());
+    EXPECT_TRUE(window.messages.empty());
+    EXPECT_TRUE(fs::is_empty(runtime));
+    const bool asked = std::any_of(window.operations.begin(), window.operations.end(),
+                                   [](const std::string& op) { return op.rfind("save", 0) == 0; });
+    EXPECT_EQ(asked, c.anyChecked);
+    if (c.anyChecked) {
+      ExpectInvariants(false);
+    } else {
+      EXPECT_EQ(window.operations, Strings{}) << "nothing checked: no run at all";
+    }
+  }
 }
 
-TEST_F(ParseRunTest, NonZeroExitIsReportedAsAFailureWithoutFolder) {
-  jobs::ParseRun(list, settings, window, Runner(3));
-
-  EXPECT_EQ(window.operations, Join({Walk(), Running(), {"message"}, CleanUp()}));
-  EXPECT_EQ(window.messages, Operations{"The parsing failed with exit status 3."});
-  EXPECT_FALSE(FileExists(scriptPath));
+// The message names how many texts failed and which, from what the script itself reported.
+TEST_F(ParseRunTest, FailureNamesTheFailedTexts) {
+  struct TCase {
+    const char* name;
+    bool oneFile;
+    int workers;
+    const char* failOn;
+    std::string message;
+  };
+  list.SetChecked(1, true);
+  const std::string a = list.Entry(0).Path, b = list.Entry(1).Path, c = list.Entry(2).Path;
+  window.combinedName = temp.Path() + "/all";
+  const TCase cases[] = {
+      {"one of three", false, 1, "b.txt",
+       "The parsing failed for 1 of 3 texts: " + texts + "/b.txt (exit status 3)."},
+      {"every text", false, 1, "texts",
+       "The parsing failed for 3 of 3 texts: " + a + ", " + b + ", " + c + " (exit status 3)."},
+      {"one of three, two at a time", false, 2, "c.txt",
+       "The parsing failed for 1 of 3 texts: " + texts + "/c.txt (exit status 3)."},
+      {"one file: the command's texts", true, 1, "b.txt",
+       "The parsing failed for 3 of 3 texts: " + a + ", " + b + ", " + c + " (exit status 3)."},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.name);
+    window.messages.clear();
+    window.operations.clear();
+    settings = {settings.ArchiveFolder, settings.ModelPath, t.oneFile, 3, t.workers};
+    ::setenv("FAIL_ON", t.failOn, 1);
+    Run();
+    EXPECT_EQ(window.messages, Strings{t.message});
+    EXPECT_EQ(commands.size(), static_cast<std::size_t>(t.workers));
+    EXPECT_EQ(window.console.workers, static_cast<std::size_t>(t.workers));
+    EXPECT_FALSE(window.console.succeeded);
+    ExpectInvariants(false);
+  }
 }
 
-TEST_F(ParseRunTest, ScriptThatCannotBeWrittenFailsAfterCleanUpWithoutRunning) {
-  settings.ProgramFolder = temp.Path() + "/no such folder/";
-  bool ran = false;
+TEST_F(ParseRunTest, ManyFailuresNameTheFirstFew) {
+  for (int i = 0; i < 5; ++i) temp.Write("texts/more" + std::to_string(i) + ".txt", "x");
+  TFakePrompts prompts;
+  list.AddFolderTexts(texts, prompts);
+  list.SetAllChecked(true);
+  settings.SelectedCount = list.Count();
+  ::setenv("FAIL_ON", "texts", 1);
+  Run();
+  ASSERT_EQ(window.messages.size(), 1u);
+  EXPECT_EQ(window.messages[0], "The parsing failed for 8 of 8 texts: " + list.Entry(0).Path +
+                                    ", " + list.Entry(1).Path + ", " + list.Entry(2).Path +
+                                    ", ... (exit status 3).");
+}
+
+TEST_F(ParseRunTest, AFailureTheScriptCannotPlaceGivesTheExitStatus) {
+  settings.ArchiveFolder = temp.Path() + "/gone/";
+  Run();
+  EXPECT_EQ(window.messages, Strings{"The parsing failed with exit status 1."});
+  ExpectInvariants(false);
+}
+
+TEST_F(ParseRunTest, AStoppedRunSaysSoAndOpensNothing) {
+  temp.Write("texts/slow.txt", "x");
+  TFakePrompts prompts;
+  list.AddFolderTexts(texts, prompts);
+  settings.Workers = 2;
+  window.console.onWrite = [](TRecordingConsole& console) {
+    if (console.output.find("slow.txt") != std::string::npos && console.stop)
+      std::exchange(console.stop, nullptr)();
+  };
+  Run();
+  EXPECT_EQ(window.messages, Strings{"The parsing was stopped."});
+  ExpectInvariants(false);
+}
+
+TEST_F(ParseRunTest, ProgressCountsTheTextsTheScriptReportsDone) {
+  settings.Workers = 2;
+  list.SetChecked(1, true);
+  settings.SelectedCount = 3;
+  std::vector<jobs::TProgress> seen;
+  jobs::ParseRun(
+      list, settings, window, [&](const Strings& commandLines, int, platform::TConsole&) {
+        seen.push_back(window.progress());
+        // The first worker's script reports its first text done.
+        const std::string script = commandLines[0].substr(9, commandLines[0].size() - 10);
+        const std::string folder = script.substr(0, script.rfind('/') + 1);
+        std::ofstream(folder + "status-1") << "done 1\n";
+        seen.push_back(window.progress());
+        std::ofstream(folder + "status-2", std::ios::app) << "failed 1\ndone 1\ndo";
+        seen.push_back(window.progress());
+        return platform::TRunOutcome{};
+      });
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].Done, 0);
+  EXPECT_EQ(seen[0].Total, 3);
+  EXPECT_LT(seen[0].LeftSeconds, 0) << "no estimate before the first text";
+  EXPECT_EQ(seen[1].Done, 1);
+  EXPECT_GE(seen[1].LeftSeconds, 0);
+  EXPECT_EQ(seen[2].Done, 2);  // a line still being written does not count
+  EXPECT_EQ(window.messages.size(), 1u);
+  EXPECT_EQ(
+      window.messages[0].rfind("The parsing failed for 1 of 3 texts: " + list.Entry(1).Path, 0),
+      0u);
+}
+
+// A one-file run too long for one command is counted by its commands' texts; a failed command
+// names its texts, which are the first listed for the last command.
+TEST_F(ParseRunTest, OneFileRunOfSeveralCommandsCountsAndNamesTheirTexts) {
+  const std::string folder = "texts/" + std::string(200, 'f');
+  for (int i = 0; i < 800; ++i) temp.Write(folder + "/" + std::to_string(i) + ".txt", "x");
+  TFakePrompts prompts;
+  prompts.answers.push_back(true);  // clear the list first
+  list.AddFolderTexts(temp.Path() + "/" + folder, prompts);
+  settings = {settings.ArchiveFolder, settings.ModelPath, true, list.CountChecked(), 1};
+  window.combinedName = temp.Path() + "/all";
+  std::vector<jobs::TProgress> seen;
+  jobs::ParseRun(
+      list, settings, window, [&](const Strings& commandLines, int, platform::TConsole&) {
+        const std::string script = commandLines[0].substr(9, commandLines[0].size() - 10);
+        const std::string status = script.substr(0, script.rfind('/') + 1) + "status";
+        std::ofstream(status) << "done 1\n";
+        seen.push_back(window.progress());
+        std::ofstream(status, std::ios::app) << "failed 2\ndone 2\n";
+        seen.push_back(window.progress());
+        return platform::TRunOutcome{1, false};
+      });
+  ASSERT_EQ(seen.size(), 2u) << "several commands can be counted";
+  const int texts = list.CountChecked();
+  EXPECT_GT(seen[0].Done, 0);
+  EXPECT_LT(seen[0].Done, texts);
+  EXPECT_EQ(seen[1].Done, texts) << "two commands took them all";
+  std::vector<std::string> firstChecked;
+  for (int i = 0; i < list.Count() && firstChecked.size() < 3; ++i)
+    if (list.Entry(i).Checked) firstChecked.push_back(list.Entry(i).Path);
+  EXPECT_EQ(window.messages,
+            Strings{"The parsing failed for " + std::to_string(texts - seen[0].Done) + " of " +
+                    std::to_string(texts) + " texts: " + firstChecked[0] + ", " + firstChecked[1] +
+                    ", " + firstChecked[2] + ", ... (exit status 1)."});
+}
+
+TEST_F(ParseRunTest, ScriptThatCannotBeWrittenFailsWithoutRunning) {
+  const TScopedEnvironment unusable("XDG_RUNTIME_DIR", temp.Path() + "/no such folder");
   try {
-    jobs::ParseRun(list, settings, window,
-                   [&](auto&&...) { return ran = true, platform::TRunOutcome{}; });
+    Run();
     FAIL() << "no error";
   } catch (const std::runtime_error& error) {
-    EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + settings.ProgramFolder +
-                                             "result.sh\". No such file or directory");
+    EXPECT_EQ(std::string(error.what()).rfind("Cannot create file \"result.sh\". ", 0), 0u)
+        << error.what();
   }
-  EXPECT_FALSE(ran);
-  EXPECT_EQ(window.operations, Join({Walk(), CleanUp()}));
+  EXPECT_TRUE(commands.empty());
+  EXPECT_TRUE(window.messages.empty());
 }
 
 TEST_F(ParseRunTest, CommandThatCannotStartIsAnErrorNotASuccess) {
@@ -136,10 +339,43 @@ TEST_F(ParseRunTest, CommandThatCannotStartIsAnErrorNotASuccess) {
   EXPECT_THROW(jobs::ParseRun(list, settings, window, failingRunner), std::runtime_error);
 
   EXPECT_TRUE(window.messages.empty());
-  EXPECT_TRUE(window.openedFolders.empty());
-  EXPECT_EQ(window.operations,
-            Join({Walk(), {"maximum 100", "timer on", "console " + scriptPath}, CleanUp()}));
-  EXPECT_FALSE(FileExists(scriptPath));
+  ExpectInvariants(false);
+}
+
+TEST(ArchiveFolder, TheProgramsFolderFirstThenTheUsersDataFolder) {
+  TTempFolder temp;
+  const std::string program = temp.MakeFolder("program") + "/";
+  const TScopedEnvironment data("XDG_DATA_HOME", temp.Path() + "/data");
+  const std::string userData = temp.Path() + "/data/quillmark/";
+  EXPECT_EQ(platform::UserDataFolder(), userData);
+  EXPECT_EQ(jobs::ArchiveFolder(program), program) << "in neither";
+  temp.Write("data/quillmark/stanford-parser.jar");
+  EXPECT_EQ(jobs::ArchiveFolder(program), userData);
+  temp.Write("program/stanford-parser.jar");
+  EXPECT_EQ(jobs::ArchiveFolder(program), program);
+}
+
+TEST(MemoryWarning, OnlyWhenTheParsersHeapsExceedTheMachinesMemory) {
+  constexpr std::uint64_t kMegabyte = 1024 * 1024;
+  EXPECT_EQ(jobs::MemoryWarning(1, 8000 * kMegabyte), "");
+  EXPECT_EQ(jobs::MemoryWarning(8, 8000 * kMegabyte), "");
+  EXPECT_EQ(jobs::MemoryWarning(4, 0), "") << "memory unknown";
+  EXPECT_EQ(jobs::MemoryWarning(9, 8000 * kMegabyte),
+            "9 texts at a time may take 9 x 1000 MB of memory; this machine has 8000 MB.");
+}
+
+TEST(PrivateFolder, OnlyTheUserMayEnterItAndItGoesWithItsFiles) {
+  TTempFolder temp;
+  const TScopedEnvironment runtime("XDG_RUNTIME_DIR", temp.Path());
+  const std::string first = platform::MakePrivateFolder(), second = platform::MakePrivateFolder();
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first.rfind(temp.Path() + "/", 0), 0u);
+  EXPECT_EQ(first.back(), '/');
+  EXPECT_EQ(fs::status(first).permissions() & fs::perms::all, fs::perms::owner_all);
+  temp.Write(first.substr(temp.Path().size() + 1) + "result.sh", "x");
+  platform::RemoveFolder(first);
+  EXPECT_FALSE(FileExists(first));
+  EXPECT_TRUE(FileExists(second));
 }
 
 }  // namespace

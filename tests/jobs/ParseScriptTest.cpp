@@ -22,8 +22,32 @@ const std::string kBatchPrefix =
 const std::string kShellPrefix =
     R"(java -mx1000m -cp 'stanford-parser.jar:' edu.stanford.nlp.parser.lexparser.LexicalizedParser )"
     R"(-outputFormat 'penn,typedDependencies' '/opt/models/english.ser.gz' )";
-const std::string kBatchKeep = "if %ERRORLEVEL% NEQ 0 set QUILLMARK_STATUS=%ERRORLEVEL%";
-const std::string kShellKeep = R"(rc=$?; [ "$rc" -eq 0 ] || status=$rc)";
+const std::string kBatchStatus = R"("C:\Temp\q 1%%\status")";
+const std::string kShellStatus = "/run/q 1/status";
+
+// Each command reports to the status file: batch lines through `||`, which also sees a failed
+// redirection, shell lines through the helper functions.
+std::string BatchCommand(const std::string& command, int number) {
+  return command + " || (>>" + kBatchStatus + " echo failed " + std::to_string(number) +
+         "& set QUILLMARK_STATUS=1)";
+}
+std::string BatchDone(int number) {
+  return ">>" + kBatchStatus + " echo done " + std::to_string(number);
+}
+const Lines kShellHead = {
+    "cd '/opt/quillmark/' || exit 1", "status=0", "q='/run/q 1/status'",
+    R"(t() { [ "$status" != 0 ] || printf '\033[2J\033[H'; printf '%s\n' "$1"; })",
+    R"(s() { r=$?; [ "$r" = 0 ] || { status=$r; echo "failed $1" >>"$q"; }; echo "done $1" >>"$q"; })"};
+
+class TStringSink : public jobs::TScriptSink {
+ public:
+  std::string text;
+  int writes = 0;
+  void Write(std::string_view bytes) override {
+    text.append(bytes);
+    ++writes;
+  }
+};
 
 // The script's lines; each must end with the dialect's line end, the last one too.
 Lines SplitLines(const std::string& script, const jobs::TScriptDialect& dialect) {
@@ -40,10 +64,14 @@ Lines SplitLines(const std::string& script, const jobs::TScriptDialect& dialect)
 
 Lines Build(const jobs::TScriptDialect& dialect, const std::string& model,
             const std::string& programFolder, bool oneFile, const Lines& texts, const char* name) {
-  TParseScript script(dialect, model, oneFile, programFolder);
+  TStringSink sink;
+  const std::string status = dialect.Batch ? R"(C:\Temp\q 1%\status)" : kShellStatus;
+  TParseScript script(dialect, model, oneFile, programFolder, status, sink);
   for (const auto& text : texts) script.AddText(text);
   if (name) script.AddCombinedCommand(name);
-  return SplitLines(std::move(script).Finish(), dialect);
+  const bool anything = script.Finish();
+  EXPECT_EQ(anything, !sink.text.empty());
+  return SplitLines(sink.text, dialect);
 }
 
 Lines BuildBatch(bool oneFile, const Lines& texts, const char* name = nullptr) {
@@ -56,56 +84,91 @@ Lines BuildShell(bool oneFile, const Lines& texts, const char* name = nullptr) {
                name);
 }
 
-std::string ShellEcho(const std::string& command) {
-  return "printf '%s\\n' " + jobs::QuoteArgument(kShellDialect, command);
+Lines Join(std::initializer_list<Lines> parts) {
+  Lines all;
+  for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
 }
 
+// The command lines themselves are the described ones, byte for byte.
 TEST(BatchScript, PerFileModeIsTheDocumentedLinesWithStatusLines) {
-  EXPECT_EQ(BuildBatch(false, {R"(C:\Texts\A.txt)", R"(C:\Texts\B.txt)", R"(C:\Texts\C.txt)"}),
-            (Lines{R"(cd /d "C:\Quillmark\")", "set QUILLMARK_STATUS=0", "cls",
-                   kBatchPrefix + R"("C:\Texts\A.txt">"C:\Texts\A.par")", kBatchKeep, "cls",
-                   kBatchPrefix + R"("C:\Texts\B.txt">"C:\Texts\B.par")", kBatchKeep, "cls",
-                   kBatchPrefix + R"("C:\Texts\C.txt">"C:\Texts\C.par")", kBatchKeep,
-                   "exit /b %QUILLMARK_STATUS%"}));
+  EXPECT_EQ(
+      BuildBatch(false, {R"(C:\Texts\A.txt)", R"(C:\Texts\B.txt)", R"(C:\Texts\C.txt)"}),
+      (Lines{R"(cd /d "C:\Quillmark\" || exit /b 1)", "set QUILLMARK_STATUS=0", "cls",
+             BatchCommand(kBatchPrefix + R"("C:\Texts\A.txt">"C:\Texts\A.par")", 1), BatchDone(1),
+             "cls", BatchCommand(kBatchPrefix + R"("C:\Texts\B.txt">"C:\Texts\B.par")", 2),
+             BatchDone(2), "cls",
+             BatchCommand(kBatchPrefix + R"("C:\Texts\C.txt">"C:\Texts\C.par")", 3), BatchDone(3),
+             "exit /b %QUILLMARK_STATUS%"}));
 }
 
 TEST(BatchScript, OneFileModeListsTheTextsLastToFirst) {
   EXPECT_EQ(
       BuildBatch(true, {R"(C:\T\A.txt)", R"(C:\T\B.txt)", R"(C:\T\C.txt)"}, R"(C:\Out\all.par)"),
-      (Lines{R"(cd /d "C:\Quillmark\")", "set QUILLMARK_STATUS=0",
-             kBatchPrefix + R"("C:\T\C.txt" "C:\T\B.txt" "C:\T\A.txt" >"C:\Out\all.par.tag")",
-             kBatchKeep, "exit /b %QUILLMARK_STATUS%"}));
+      (Lines{
+          R"(cd /d "C:\Quillmark\" || exit /b 1)", "set QUILLMARK_STATUS=0",
+          BatchCommand(
+              kBatchPrefix + R"("C:\T\C.txt" "C:\T\B.txt" "C:\T\A.txt" >"C:\Out\all.par.tag")", 1),
+          BatchDone(1), "exit /b %QUILLMARK_STATUS%"}));
 }
 
 TEST(BatchScript, PercentSignsCannotExpandAndOtherSignsStayQuoted) {
   const Lines lines = BuildBatch(false, {R"(C:\100% sure & ^ ! (x)\a%PATH%.TXT)"});
   EXPECT_EQ(
       lines[3],
-      kBatchPrefix +
-          R"("C:\100%% sure & ^ ! (x)\a%%PATH%%.TXT">"C:\100%% sure & ^ ! (x)\a%%PATH%%.par")");
-  TParseScript script(kBatchDialect, R"(C:\50%\m.ser.gz)", true, R"(D:\Prog 100%\)");
-  script.AddText(R"(C:\a.txt)");
+      BatchCommand(
+          kBatchPrefix +
+              R"("C:\100%% sure & ^ ! (x)\a%%PATH%%.TXT">"C:\100%% sure & ^ ! (x)\a%%PATH%%.par")",
+          1));
+  TStringSink sink;
+  TParseScript script(kBatchDialect, R"(C:\50%\m.ser.gz)", true, R"(D:\Prog 100%\)", "s", sink);
+  const std::string text = R"(C:\a.txt)";
+  script.AddText(text);
   script.AddCombinedCommand(R"(C:\out%1)");
-  const Lines combined = SplitLines(std::move(script).Finish(), kBatchDialect);
-  EXPECT_EQ(combined[0], R"(cd /d "D:\Prog 100%%\")");
+  script.Finish();
+  const Lines combined = SplitLines(sink.text, kBatchDialect);
+  EXPECT_EQ(combined[0], R"(cd /d "D:\Prog 100%%\" || exit /b 1)");
   EXPECT_NE(combined[2].find(R"("C:\50%%\m.ser.gz" "C:\a.txt" >"C:\out%%1.tag")"),
             std::string::npos);
 }
 
-TEST(ShellScript, PerFileModeHasTheSameStructure) {
+TEST(ShellScript, PerFileModeShowsEachTextByNameAndReportsEachCommand) {
   const std::string a = kShellPrefix + "'/t/A.txt'>'/t/A.par'";
-  const std::string b = kShellPrefix + "'/t/B.txt'>'/t/B.par'";
-  EXPECT_EQ(BuildShell(false, {"/t/A.txt", "/t/B.txt"}),
-            (Lines{"cd '/opt/quillmark/'", "status=0", R"(printf '\033[2J\033[H')", ShellEcho(a), a,
-                   kShellKeep, R"(printf '\033[2J\033[H')", ShellEcho(b), b, kShellKeep,
-                   R"(exit "$status")"}));
+  const std::string b = kShellPrefix + "'/t/it'\\''s B.txt'>'/t/it'\\''s B.par'";
+  EXPECT_EQ(
+      BuildShell(false, {"/t/A.txt", "/t/it's B.txt"}),
+      Join({kShellHead,
+            {"t '/t/A.txt'", a, "s 1", "t '/t/it'\\''s B.txt'", b, "s 2", R"(exit "$status")"}}));
 }
 
 TEST(ShellScript, OneFileModeListsTheTextsLastToFirst) {
   const std::string command = kShellPrefix + "'/t/C.txt' '/t/B.txt' '/t/A.txt' >'/out/all.tag'";
+  Lines head = kShellHead;
+  head[3] = R"(t() { printf '%s\n' "$1"; })";  // nothing to clear between texts
   EXPECT_EQ(BuildShell(true, {"/t/A.txt", "/t/B.txt", "/t/C.txt"}, "/out/all"),
-            (Lines{"cd '/opt/quillmark/'", "status=0", ShellEcho(command), command, kShellKeep,
-                   R"(exit "$status")"}));
+            Join({head, {"t '/out/all.tag'", command, "s 1", R"(exit "$status")"}}));
+}
+
+// A script for many texts reaches its file in several pieces, and nothing before its first
+// command; joined, the pieces are the lines for one text after the other.
+TEST(Script, IsStreamedInPiecesThatJoinToTheWholeScript) {
+  TStringSink sink;
+  TParseScript script(kShellDialect, "/opt/models/english.ser.gz", false, "/opt/quillmark/",
+                      kShellStatus, sink);
+  EXPECT_EQ(sink.writes, 0);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 3000; ++i) texts.push_back("/corpus/text " + std::to_string(i) + ".txt");
+  std::string expected;
+  for (const std::string& line : kShellHead) expected += line + "\n";
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    script.AddText(texts[i]);
+    const std::string par = texts[i].substr(0, texts[i].size() - 4) + ".par";
+    expected += "t '" + texts[i] + "'\n" + kShellPrefix + "'" + texts[i] + "'>'" + par + "'\ns " +
+                std::to_string(i + 1) + "\n";
+  }
+  EXPECT_GT(sink.writes, 1) << "written as it is built";
+  script.Finish();
+  EXPECT_EQ(sink.text, expected + "exit \"$status\"\n");
 }
 
 TEST(Script, NothingToRunGivesNoLines) {
@@ -139,7 +202,8 @@ TEST(Script, LongCombinedCommandIsSplitKeepingTheOrder) {
     const std::string folder =
         dialect->Batch ? R"(C:\Corpus\Newspapers 2010\)" : "/corpus/newspapers 2010/";
     const int count = dialect->Batch ? 300 : 4000;
-    TParseScript script(*dialect, "model.ser.gz", true, "here");
+    TStringSink sink;
+    TParseScript script(*dialect, "model.ser.gz", true, "here", "status", sink);
     std::vector<std::string> texts;
     for (int i = 0; i < count; ++i)
       texts.push_back(folder + "article-" + std::to_string(i) + ".txt");
@@ -149,12 +213,13 @@ TEST(Script, LongCombinedCommandIsSplitKeepingTheOrder) {
     std::string joinedArguments;
     int commands = 0;
     const std::string target = jobs::QuoteArgument(*dialect, "all.tag");
-    for (const std::string& line : SplitLines(std::move(script).Finish(), *dialect)) {
+    script.Finish();
+    for (const std::string& line : SplitLines(sink.text, *dialect)) {
+      if (line.rfind("java ", 0) != 0) continue;
       const auto redirect = line.rfind(" >");
-      if (line.rfind("java ", 0) != 0 || redirect == std::string::npos) continue;
       EXPECT_LE(line.size(), dialect->MaxLineLength);
       const std::string expectedRedirect = (commands == 0 ? " >" : " >>") + target;
-      EXPECT_EQ(line.substr(redirect), expectedRedirect);
+      EXPECT_EQ(line.substr(redirect, expectedRedirect.size()), expectedRedirect);
       const std::string head = "'model.ser.gz' ";
       const auto model = line.find(dialect->Batch ? "\"model.ser.gz\" " : head);
       joinedArguments += line.substr(model + head.size(), redirect + 1 - model - head.size());
@@ -168,28 +233,42 @@ TEST(Script, LongCombinedCommandIsSplitKeepingTheOrder) {
   }
 }
 
-TEST(WriteScript, WritesExactlyTheScriptOverAnOlderFile) {
+TEST(ScriptFile, WritesExactlyTheScriptOverAnOlderFile) {
   TTempFolder temp;
   const std::string path =
       temp.Write("result.bat", "an older, longer script that must be replaced");
-  TParseScript script(kBatchDialect, "m", false, R"(C:\)");
+  jobs::TScriptFile file(path);
+  TParseScript script(kBatchDialect, "m", false, R"(C:\)", "s", file);
   script.AddText(R"(C:\a.txt)");
-  jobs::WriteScript(path, std::move(script).Finish());
-  EXPECT_EQ(ReadFile(path), "cd /d \"C:\\\"\r\nset QUILLMARK_STATUS=0\r\ncls\r\n" +
+  ASSERT_TRUE(script.Finish());
+  file.Close();
+  EXPECT_EQ(ReadFile(path), "cd /d \"C:\\\" || exit /b 1\r\nset QUILLMARK_STATUS=0\r\ncls\r\n" +
                                 kBatchPrefix.substr(0, kBatchPrefix.find("\"C:")) +
-                                "\"m\" \"C:\\a.txt\">\"C:\\a.par\"\r\n" + kBatchKeep +
-                                "\r\nexit /b %QUILLMARK_STATUS%\r\n");
+                                "\"m\" \"C:\\a.txt\">\"C:\\a.par\" || (>>\"s\" echo failed 1& set "
+                                "QUILLMARK_STATUS=1)\r\n>>\"s\" echo done 1\r\nexit /b "
+                                "%QUILLMARK_STATUS%\r\n");
 }
 
-TEST(WriteScript, FailureNamesTheFileAndTheReason) {
+TEST(ScriptFile, NothingToRunWritesNoFile) {
   TTempFolder temp;
-  const std::string path = temp.Path() + "/missing/result.sh";
+  jobs::TScriptFile file(temp.Path() + "/result.sh");
+  TParseScript script(kShellDialect, "m", true, "/", "s", file);
+  const std::string text = "/a.txt";
+  script.AddText(text);
+  EXPECT_FALSE(script.Finish());  // the save dialog was cancelled
+  file.Close();
+  EXPECT_FALSE(FileExists(file.Path()));
+}
+
+TEST(ScriptFile, FailureNamesTheFileAndTheReason) {
+  TTempFolder temp;
+  jobs::TScriptFile file(temp.Path() + "/missing/result.sh");
   try {
-    jobs::WriteScript(path, "exit 0\n");
+    file.Write("exit 0\n");
     FAIL() << "no error";
   } catch (const std::runtime_error& error) {
     EXPECT_STREQ(error.what(),
-                 ("Cannot create file \"" + path + "\". No such file or directory").c_str());
+                 ("Cannot create file \"" + file.Path() + "\". No such file or directory").c_str());
   }
 }
 
@@ -212,12 +291,21 @@ class ShellScriptRun : public ::testing::Test {
     ::unsetenv("FAIL_ON");
   }
 
-  std::uint32_t Run(TParseScript script) {
-    const std::string path = program + "result.sh";
-    jobs::WriteScript(path, std::move(script).Finish());
+  TParseScript& Script(const std::string& model, bool oneFile) {
+    file = std::make_unique<jobs::TScriptFile>(program + "result.sh");
+    builder =
+        std::make_unique<TParseScript>(kShellDialect, model, oneFile, program, StatusPath(), *file);
+    return *builder;
+  }
+  std::string StatusPath() const { return program + "status"; }
+
+  std::uint32_t Run() {
+    EXPECT_TRUE(builder->Finish());
+    file->Close();
     TRecordingConsole console;
     const std::uint32_t status =
-        platform::RunAndWait({jobs::ScriptCommandLine(kShellDialect, path)}, 1, console).ExitStatus;
+        platform::RunAndWait({jobs::ScriptCommandLine(kShellDialect, file->Path())}, 1, console)
+            .ExitStatus;
     consoleOutput = console.output;
     return status;
   }
@@ -230,6 +318,8 @@ class ShellScriptRun : public ::testing::Test {
 
   TTempFolder temp;
   std::string oldPath, program, consoleOutput;
+  std::unique_ptr<jobs::TScriptFile> file;
+  std::unique_ptr<TParseScript> builder;
   const std::vector<std::string> prefix{"-mx1000m",
                                         "-cp",
                                         "stanford-parser.jar:",
@@ -245,41 +335,43 @@ TEST_F(ShellScriptRun, EveryTrickyNameReachesTheParserIntact) {
       "caret^bang!.txt",  "percent%PATH%.txt",  "caf\xC3\xA9 \xC3\xBC.txt",
       "UPPER.TXT",        "$(touch pwned).txt", "new\nline.txt",
       "quote\"d.txt",     "star*.txt"};
-  const std::string texts =
+  const std::string folder =
       temp.MakeFolder("my texts/a.txt");  // a folder whose name looks like a text
   const std::string model = temp.Write("model's $dir/english.ser.gz", "m");
-  TParseScript script(kShellDialect, model, false, program);
+  TParseScript& script = Script(model, false);
   for (const auto& name : names) script.AddText(temp.Write("my texts/a.txt/" + name, "x"));
 
-  EXPECT_EQ(Run(std::move(script)), 0u);
+  EXPECT_EQ(Run(), 0u);
 
   for (const auto& name : names) {
-    const std::string text = texts + "/" + name;
+    const std::string text = folder + "/" + name;
     const std::string output = jobs::OutputPathOf(text, '/');
     std::vector<std::string> expected = prefix;
     expected.push_back(model);
     expected.push_back(text);
     EXPECT_EQ(ReadFile(output), Arguments(expected)) << name;
     EXPECT_EQ(ReadFile(text), "x") << "the text itself was overwritten: " << name;
+    EXPECT_NE(consoleOutput.find(text + "\n"), std::string::npos) << "names each text: " << name;
   }
   EXPECT_FALSE(FileExists(program + "pwned"));
-  EXPECT_NE(consoleOutput.find("\x1b[2J"), std::string::npos);            // clears between texts
-  EXPECT_NE(consoleOutput.find("java -mx1000m -cp"), std::string::npos);  // shows each command
+  EXPECT_NE(consoleOutput.find("\x1b[2J"), std::string::npos);  // clears between texts
+  EXPECT_EQ(ReadFile(StatusPath()),
+            "done 1\ndone 2\ndone 3\ndone 4\ndone 5\ndone 6\ndone 7\n"
+            "done 8\ndone 9\ndone 10\ndone 11\ndone 12\ndone 13\ndone 14\n");
 }
 
 TEST_F(ShellScriptRun, OneFileModeGathersTheTextsLastToFirstAcrossSplitCommands) {
   std::vector<std::string> texts;
-  TParseScript script(kShellDialect, "/m.ser.gz", true, program);
+  TParseScript& script = Script("/m.ser.gz", true);
   for (int i = 0; i < 2500; ++i) {
     texts.push_back(temp.Path() + "/a rather long folder name for the corpus/text number " +
                     std::to_string(i) + " 'x'.txt");
-    script.AddText(texts.back());
   }
+  for (const auto& text : texts) script.AddText(text);
   script.AddCombinedCommand(temp.Path() + "/out's");
 
-  EXPECT_EQ(Run(std::move(script)), 0u);
+  EXPECT_EQ(Run(), 0u);
 
-  std::string expected;
   std::vector<std::string> arguments;
   for (auto text = texts.rbegin(); text != texts.rend(); ++text) arguments.push_back(*text);
   const std::string all = ReadFile(temp.Path() + "/out's.tag");
@@ -294,14 +386,46 @@ TEST_F(ShellScriptRun, OneFileModeGathersTheTextsLastToFirstAcrossSplitCommands)
     rest.remove_prefix(end + 1);
   }
   EXPECT_EQ(onlyTexts, Arguments(arguments));
+  EXPECT_GT(script.Commands(), 1u);
+  std::string reports;
+  for (std::size_t c = 1; c <= script.Commands(); ++c)
+    reports += "done " + std::to_string(c) + "\n";
+  EXPECT_EQ(ReadFile(StatusPath()), reports);
 }
 
-TEST_F(ShellScriptRun, AnyFailedTextFailsTheScript) {
-  TParseScript script(kShellDialect, "/m.ser.gz", false, program);
-  for (const char* name : {"a.txt", "bad.txt", "c.txt"}) script.AddText(temp.Write(name, "x"));
+// A parser that fails and an output that cannot be created are both reported, by number, and the
+// later texts still run; the console keeps the failed text's messages.
+TEST_F(ShellScriptRun, EachFailedCommandIsReportedAndFailsTheScript) {
+  TParseScript& script = Script("/m.ser.gz", false);
+  const std::vector<std::string> texts = {temp.Write("a.txt", "x"), temp.Write("bad.txt", "x"),
+                                          temp.Path() + "/gone/b.txt", temp.Write("c.txt", "x")};
+  for (const auto& text : texts) script.AddText(text);
   ::setenv("FAIL_ON", "bad.txt", 1);
-  EXPECT_EQ(Run(std::move(script)), 7u);
-  EXPECT_TRUE(FileExists(temp.Path() + "/c.par"));  // the later texts are still parsed
+
+  const std::uint32_t status = Run();
+
+  EXPECT_EQ(status, 2u) << "the last failing command's status";  // the shell's for a redirection
+  EXPECT_EQ(ReadFile(StatusPath()), "done 1\nfailed 2\ndone 2\nfailed 3\ndone 3\ndone 4\n");
+  EXPECT_TRUE(FileExists(temp.Path() + "/c.par"));
+  const auto failure = consoleOutput.find(texts[1] + "\n");
+  ASSERT_NE(failure, std::string::npos);
+  EXPECT_EQ(consoleOutput.find("\x1b[2J", failure), std::string::npos)
+      << "cleared after a failure:\n"
+      << consoleOutput;
+  EXPECT_NE(consoleOutput.find("gone/b.par"), std::string::npos);  // the shell's complaint
+}
+
+// Without its folder the script must not run the commands where it happens to be, where another
+// archive may lie.
+TEST_F(ShellScriptRun, AFolderThatCannotBeEnteredStopsTheScript) {
+  const std::string text = temp.Write("a.txt", "x");
+  file = std::make_unique<jobs::TScriptFile>(program + "result.sh");
+  builder = std::make_unique<TParseScript>(kShellDialect, "/m.ser.gz", false,
+                                           temp.Path() + "/moved away/", StatusPath(), *file);
+  builder->AddText(text);
+  EXPECT_EQ(Run(), 1u);
+  EXPECT_FALSE(FileExists(temp.Path() + "/a.par"));
+  EXPECT_FALSE(FileExists(StatusPath()));
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ class TFakePrompts : public selection::TPrompts {
  public:
   std::deque<bool> answers;            // for Confirm, in order; an empty queue answers No
   std::vector<std::string> questions;  // what Confirm asked
-  std::vector<std::string> messages;   // what Message showed
+  std::deque<bool> silences;           // for DuplicateMessage, in order: true asks for no more
+  std::vector<std::string> messages;   // what DuplicateMessage showed
 
   bool Confirm(const std::string& text) override {
     questions.push_back(text);
@@ -20,5 +21,11 @@ class TFakePrompts : public selection::TPrompts {
     answers.pop_front();
     return answer;
   }
-  void Message(const std::string& text) override { messages.push_back(text); }
+  bool DuplicateMessage(const std::string& text) override {
+    messages.push_back(text);
+    if (silences.empty()) return true;
+    const bool silence = silences.front();
+    silences.pop_front();
+    return !silence;
+  }
 };

@@ -19,6 +19,7 @@ class TFakeWindow : public jobs::TWindowOps {
   std::vector<std::string> openedFolders;
   std::optional<std::string> combinedName;  // what the save dialog answers
   TRecordingConsole console;
+  std::function<jobs::TProgress()> progress;  // what the busy timer's ticks would ask
 
   void ShowProgress(bool visible) override {
     Record("progress " + std::string(visible ? "shown" : "hidden"));
@@ -37,7 +38,10 @@ class TFakeWindow : public jobs::TWindowOps {
     Record("save dialog in " + initialFolder);
     return combinedName;
   }
-  void StartBusyTimer() override { Record("timer on"); }
+  void StartBusyTimer(std::function<jobs::TProgress()> source) override {
+    progress = std::move(source);
+    Record("timer on");
+  }
   void StopBusyTimer() override { Record("timer off"); }
   void ShowMessage(const std::string& text) override {
     messages.push_back(text);

@@ -14,6 +14,8 @@ namespace {
 TEST(AboutPage, HoldsTheDescriptionInOrderAndTheVersionLabels) {
   TTempFolder temp;
   TFormDriver d(temp.Path() + "/");
+  EXPECT_EQ(d.form.findChild<QWidget*>("memoInfo"), nullptr);  // not loaded before it is needed
+  d.ShowPage("tabAbout");
   const QStringList lines = d.Get<QPlainTextEdit>("memoInfo")->toPlainText().split('\n');
   ASSERT_EQ(lines.size(), 22);
   const std::pair<int, QString> quoted[] = {
@@ -47,7 +49,6 @@ TEST(AboutPage, HoldsTheDescriptionInOrderAndTheVersionLabels) {
                   .match(d.Text("RzLabel3"))
                   .hasMatch())
       << d.Text("RzLabel3").toStdString();
-  d.Get<QTabWidget>("PageControl1")->setCurrentWidget(d.Get("tabAbout"));
   EXPECT_TRUE(d.Get("Image1")->isVisible());
   EXPECT_FALSE(d.Get<QLabel>("Image1")->pixmap().isNull());
   EXPECT_FALSE(d.form.windowIcon().isNull());

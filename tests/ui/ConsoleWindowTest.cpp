@@ -44,15 +44,38 @@ TEST(ConsoleWindow, ClosingItDuringARunStopsTheScriptOnce) {
   EXPECT_EQ(stops, 1);
 }
 
-TEST(ConsoleWindow, KeepsOnlyTheNewestLinesOfAFloodOfOutput) {
+// One echoed command of a one-file run over many texts is a single line of 128 KB: the cap counts
+// characters, not lines.
+TEST(ConsoleWindow, KeepsOnlyTheNewestCharactersOfAFloodOfOutput) {
   ui::TConsoleWindow console;
   console.Open(1, [] {});
+  const std::string longLine(128 * 1024, 'x');
+  for (int i = 0; i < 40; ++i) console.Write(0, longLine + "\n");
   std::string flood;
   for (int i = 0; i < 100000; ++i) flood += "dep(word-" + std::to_string(i) + ", other-1)\n";
   console.Write(0, flood);
   console.Close(true);
-  EXPECT_LE(console.document()->blockCount(), 20001);
+  EXPECT_LE(console.document()->characterCount(), ui::TConsoleWindow::kKeptCharacters);
+  EXPECT_GT(console.document()->characterCount(), ui::TConsoleWindow::kKeptCharacters / 2);
   EXPECT_TRUE(console.toPlainText().endsWith("dep(word-99999, other-1)\n"));
+  for (int i = 0; i < 8; ++i) {
+    console.Write(0, longLine + "\n");
+    QTest::qWait(60);  // each batch on its own
+  }
+  EXPECT_LE(console.document()->characterCount(), ui::TConsoleWindow::kKeptCharacters);
+}
+
+// Several workers' output comes interleaved in pieces; each whole line shows with its worker.
+TEST(ConsoleWindow, MarksEachLineWithItsWorkerWhenThereAreSeveral) {
+  ui::TConsoleWindow console;
+  console.Open(2, [] {});
+  console.Write(0, "\x1b[2J\x1b[H/t/a.txt\nParsing fi");
+  console.Write(1, "/t/b.txt\n");
+  console.Write(0, "le: a\n");
+  console.Write(1, "no line end");
+  console.Close(false);
+  EXPECT_EQ(console.toPlainText(),
+            "[1] /t/a.txt\n[2] /t/b.txt\n[1] Parsing file: a\n[2] no line end\n");
 }
 
 }  // namespace

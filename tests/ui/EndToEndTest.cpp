@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QThread>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <thread>
 
 #include "FormDriver.h"
 #include "TempFolder.h"
@@ -18,6 +24,9 @@ class EndToEndTest : public ::testing::Test {
   void SetUp() override {
     if (std::string(QUILLMARK_STANDIN_JAR).empty())
       GTEST_SKIP() << "no Java compiler: the stand-in parser was not built";
+    runtime = temp.MakeFolder("runtime");
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (temp.Path() + "/data").c_str(), 1);
     program = temp.MakeFolder("program") + "/";
     fs::copy_file(QUILLMARK_STANDIN_JAR, program + "stanford-parser.jar");
     model = temp.Write("models/english's $model.ser.gz", "model");
@@ -41,11 +50,20 @@ class EndToEndTest : public ::testing::Test {
   }
 
   void Run() { driver->Click("btnRun"); }
+  // What the boxes said, and the folders opened, through the run.
+  std::vector<std::string> Messages() { return driver->Messages(); }
+  const std::vector<std::string>& OpenedFolders() { return driver->answers.openedFolders; }
 
-  bool ScriptLeft() const { return fs::exists(program + "result.sh"); }
+  void TearDown() override {
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::unsetenv("XDG_DATA_HOME");
+  }
+
+  // Each run's script lives in a folder of its own, removed with it.
+  bool ScriptLeft() const { return !fs::is_empty(runtime); }
 
   TTempFolder temp;
-  std::string program, model, first, second;
+  std::string runtime, program, model, first, second;
   std::map<std::string, std::string> words;  // text path -> its own word
   std::unique_ptr<TFormDriver> driver;
 };
@@ -59,11 +77,10 @@ TEST_F(EndToEndTest, PerFileModeWritesEachResultBesideItsText) {
   Run();
 
   EXPECT_FALSE(closed) << "the window closed during a run";
-  ASSERT_EQ(driver->desktop.errors, std::vector<std::string>{});
-  ASSERT_EQ(driver->desktop.prompts.messages.size(), 1u);
-  EXPECT_EQ(driver->desktop.prompts.messages[0].rfind("8 file(s), ", 0), 0u)
-      << driver->desktop.prompts.messages[0];
-  EXPECT_EQ(driver->desktop.openedFolders, std::vector<std::string>{second});
+  ASSERT_EQ(driver->Errors(), std::vector<std::string>{});
+  ASSERT_EQ(driver->Messages().size(), 1u);
+  EXPECT_EQ(driver->Messages()[0].rfind("8 file(s), ", 0), 0u) << driver->Messages()[0];
+  EXPECT_EQ(driver->answers.openedFolders, std::vector<std::string>{second});
   for (const auto& [text, word] : words) {
     const std::string output = ReadFile(text.substr(0, text.rfind('.')) + ".par");
     EXPECT_NE(output.find("(ROOT (S (X " + word + ")"), std::string::npos) << text << ":\n"
@@ -86,15 +103,15 @@ TEST_F(EndToEndTest, OneFileModeGathersTheTextsLastToFirst) {
   driver->ChooseModel(model);
   driver->Get<QCheckBox>("ckbOneFile")->setChecked(true);
   const std::string results = temp.MakeFolder("results");
-  driver->desktop.saveNames.push_back(results + "/all texts");
+  driver->answers.saveNames.push_back(QString::fromStdString(results + "/all texts"));
 
   Run();
 
-  EXPECT_EQ(driver->desktop.dialogFolders.back(),
+  EXPECT_EQ(driver->DialogFolders().back(),
             second);  // the save dialog opens in the current folder
-  ASSERT_EQ(driver->desktop.prompts.messages.size(), 1u);
-  EXPECT_EQ(driver->desktop.prompts.messages[0].rfind("8 file(s), ", 0), 0u);
-  EXPECT_EQ(driver->desktop.openedFolders, std::vector<std::string>{results + "/"});
+  ASSERT_EQ(driver->Messages().size(), 1u);
+  EXPECT_EQ(driver->Messages()[0].rfind("8 file(s), ", 0), 0u);
+  EXPECT_EQ(driver->answers.openedFolders, std::vector<std::string>{results + "/"});
   const std::string output = ReadFile(results + "/all texts.tag");
   std::size_t previous = std::string::npos;
   for (int i = 0; i < driver->form.TextList().Count(); ++i) {  // first listed text comes last
@@ -112,29 +129,179 @@ TEST_F(EndToEndTest, MissingModelOrTextEndsInAFailureWithoutFolder) {
   struct TCase {
     const char* name;
     std::function<void()> spoil;
+    std::string message;
   };
+  const selection::TTextList& list = driver->form.TextList();
   const TCase cases[] = {
-      {"missing model", [&] { driver->ChooseModel(temp.Path() + "/models/none.ser.gz"); }},
+      {"missing model", [&] { driver->ChooseModel(temp.Path() + "/models/none.ser.gz"); },
+       "The parsing failed for 8 of 8 texts: " + list.Entry(0).Path + ", " + list.Entry(1).Path +
+           ", " + list.Entry(2).Path + ", ... (exit status 1)."},
       {"missing text",
        [&] {
          driver->ChooseModel(model);
-         fs::remove(second + "/b.txt");  // the last one, whose messages the console keeps
-       }},
+         fs::remove(list.Entry(3).Path);
+       },
+       "The parsing failed for 1 of 8 texts: " + list.Entry(3).Path + " (exit status 1)."},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    driver->desktop.prompts.messages.clear();
+    driver->ForgetShown();
     c.spoil();
     Run();
-    EXPECT_EQ(driver->desktop.prompts.messages,
-              std::vector<std::string>{"The parsing failed with exit status 1."});
-    EXPECT_TRUE(driver->desktop.openedFolders.empty());
+    EXPECT_EQ(driver->Messages(), std::vector<std::string>{c.message});
+    EXPECT_TRUE(driver->answers.openedFolders.empty());
     EXPECT_FALSE(ScriptLeft());
     // The console stays so that the parser's complaint can be read.
     EXPECT_TRUE(driver->form.ConsoleWindow().isVisible());
     EXPECT_TRUE(driver->form.ConsoleWindow().toPlainText().contains("Unable to open"));
     driver->form.ConsoleWindow().close();
   }
+}
+
+// The real java behind a `java` that holds back any text named "hold" until the test lets it go,
+// so that a test can look at the window while the script runs.
+class HeldRunTest : public EndToEndTest {
+ protected:
+  void SetUp() override {
+    EndToEndTest::SetUp();
+    if (IsSkipped()) return;
+    std::string realJava;
+    std::string_view searchPath = std::getenv("PATH");
+    while (realJava.empty() && !searchPath.empty()) {
+      const std::string folder(searchPath.substr(0, searchPath.find(':')));
+      if (fs::exists(folder + "/java")) realJava = folder + "/java";
+      searchPath.remove_prefix(std::min(searchPath.size(), folder.size() + 1));
+    }
+    const std::string bin = temp.MakeFolder("bin");
+    release = temp.Path() + "/release";
+    temp.Write("bin/java",
+               "#!/bin/sh\nfor a; do last=$a; done\ncase \"$last\" in *hold*)\n"
+               "  while [ ! -e '" +
+                   release +
+                   "' ]; do sleep 0.05; done;; esac\n"
+                   "exec '" +
+                   realJava + "' \"$@\"\n");
+    fs::permissions(bin + "/java", fs::perms::owner_all);
+    oldPath = std::getenv("PATH");
+    ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+    held = temp.Write("texts one/hold.txt", "Held text waits.");
+    driver->ChooseFolder(first, false);
+    driver->ForgetShown();  // the texts listed already
+    driver->ChooseModel(model);
+  }
+  void TearDown() override {
+    if (!oldPath.empty()) ::setenv("PATH", oldPath.c_str(), 1);
+    EndToEndTest::TearDown();
+  }
+
+  // Calls `check` every 50 ms while the run is under way until it says it is done; the held text
+  // is then let go. A run that never satisfies it is let go after a while all the same.
+  void RunWhile(std::function<bool()> check) {
+    QTimer poll;
+    int polls = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (check() || ++polls > 600) {
+        poll.stop();
+        std::ofstream(release) << "go";
+      }
+    });
+    poll.start(50);
+    Run();
+    EXPECT_LE(polls, 600) << "the awaited state never came";
+  }
+
+  std::string oldPath, release, held;
+};
+
+TEST_F(HeldRunTest, TheBarCountsTheTextsDoneAndTheLabelSaysHowFar) {
+  const selection::TTextList& list = driver->form.TextList();
+  int before = 0;  // texts parsed before the held one
+  while (list.Entry(before).Path != held) ++before;
+  const int total = list.Count();
+  QString label;
+  int value = -1, maximum = -1;
+  RunWhile([&] {
+    label = driver->Text("lblProgress");
+    value = driver->Get<QProgressBar>("ProgressBar1")->value();
+    maximum = driver->Get<QProgressBar>("ProgressBar1")->maximum();
+    return driver->Get("lblProgress")->isVisible() &&
+           label.startsWith(QString::number(before) + " of ");
+  });
+  EXPECT_EQ(maximum, total);
+  EXPECT_EQ(value, before);
+  const std::string expected = std::to_string(before) + " of " + std::to_string(total) +
+                               R"(, \d+:\d\d elapsed)" +
+                               (before > 0 ? R"(, about \d+:\d\d left)" : "");
+  EXPECT_TRUE(std::regex_match(label.toStdString(), std::regex(expected))) << label.toStdString();
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind(std::to_string(total) + " file(s), ", 0), 0u);
+  EXPECT_FALSE(driver->Get("lblProgress")->isVisible());
+}
+
+TEST_F(HeldRunTest, ClosingTheConsoleStopsTheRunAndSaysSo) {
+  RunWhile([&] {
+    if (!driver->form.ConsoleWindow().toPlainText().contains(QString::fromStdString(held)))
+      return false;
+    driver->form.ConsoleWindow().close();
+    return true;
+  });
+  EXPECT_EQ(Messages(), std::vector<std::string>{"The parsing was stopped."});
+  EXPECT_TRUE(OpenedFolders().empty());
+  EXPECT_FALSE(ScriptLeft());
+  EXPECT_TRUE(driver->Get("PageControl1")->isEnabled());
+}
+
+// Two at a time: every result is right, each line of the console says whose it is, and a text
+// that fails is named.
+TEST_F(EndToEndTest, TwoTextsAtATimeParseEveryTextAndNameTheOneThatFailed) {
+  QSpinBox* workers = driver->Get<QSpinBox>("spnWorkers");
+  EXPECT_EQ(workers->value(), 1);
+  EXPECT_EQ(workers->maximum(), std::max(1, QThread::idealThreadCount()));
+  if (workers->maximum() < 2) GTEST_SKIP() << "one core: one text at a time only";
+  driver->ChooseModel(model);
+  QTest::mouseClick(workers, Qt::LeftButton);
+  QTest::keyClick(workers, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(workers, "2");
+  ASSERT_EQ(workers->value(), 2);
+  const selection::TTextList& list = driver->form.TextList();
+  const std::string missing = list.Entry(4).Path;
+  fs::remove(missing);
+
+  Run();
+
+  EXPECT_EQ(Messages(), std::vector<std::string>{"The parsing failed for 1 of 8 texts: " + missing +
+                                                 " (exit status 1)."});
+  for (const auto& [text, word] : words) {
+    if (text == missing) continue;
+    EXPECT_NE(ReadFile(text.substr(0, text.rfind('.')) + ".par").find("(X " + word + ")"),
+              std::string::npos)
+        << text;
+  }
+  const QString console = driver->form.ConsoleWindow().toPlainText();
+  EXPECT_TRUE(console.contains("[1] ")) << console.toStdString();
+  EXPECT_TRUE(console.contains("[2] ")) << console.toStdString();
+  EXPECT_TRUE(console.contains(QString::fromStdString(missing))) << console.toStdString();
+  EXPECT_FALSE(ScriptLeft());
+  driver->form.ConsoleWindow().close();
+}
+
+// An installed program keeps the archive in the user's data folder: runs and the parser's window
+// start there.
+TEST_F(EndToEndTest, TheArchiveInTheUsersDataFolderIsUsedWhenTheProgramsFolderHasNone) {
+  const std::string data = temp.MakeFolder("data/quillmark") + "/";
+  fs::rename(program + "stanford-parser.jar", data + "stanford-parser.jar");
+  driver->ChooseModel(model);
+  Run();
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind("8 file(s), ", 0), 0u) << Messages()[0];
+
+  const std::string record = temp.Path() + "/gui-record.txt";
+  ::setenv("QUILLMARK_STANDIN_GUI_RECORD", record.c_str(), 1);
+  driver->Click("lbRunGUI");
+  for (int i = 0; i < 500 && ReadFile(record).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ::unsetenv("QUILLMARK_STANDIN_GUI_RECORD");
+  EXPECT_EQ(ReadFile(record), "cwd=" + data.substr(0, data.size() - 1) + "\targs=\n");
 }
 
 }  // namespace

@@ -77,16 +77,16 @@ TEST_F(FilterTest, EnterRunsTheFilterAndStillReachesTheBox) {
 TEST_F(FilterTest, BadExpressionShowsTheErrorAndLeavesAConsistentWindow) {
   for (const QString& expression : {QStringLiteral("(news"), QStringLiteral("^(.+)+\\d$")}) {
     driver->Click("btnSelAll");
-    driver->desktop.errors.clear();
+    driver->ForgetShown();
     Type(expression);
     driver->Click("btnFilter");
-    ASSERT_EQ(driver->desktop.errors.size(), 1u) << expression.toStdString();
+    ASSERT_EQ(driver->Errors().size(), 1u) << expression.toStdString();
     EXPECT_EQ(driver->form.TextList().CountChecked(), 0);
     EXPECT_EQ(driver->Text("lblFileInfo"), "0 file(s) selected, 4 file(s) in the list.");
     EXPECT_FALSE(driver->Enabled("btnRun"));
   }
-  EXPECT_NE(driver->desktop.errors.front().find("match limit"), std::string::npos)
-      << driver->desktop.errors.front();
+  const std::string error = driver->Errors().front();
+  EXPECT_NE(error.find("match limit"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 
+#include "FakePrompts.h"
 #include "FormDriver.h"
 #include "TempFolder.h"
+#include "ui/DisplayText.h"
 #include "ui/TextListModel.h"
 
 namespace {
@@ -105,13 +111,41 @@ TEST_F(FormTest, EnabledStatesFollowTheChecksAndTheModel) {
     EXPECT_EQ(States(), step.states);
     EXPECT_EQ(d.Text("lblFileInfo"), step.status);
   }
-  EXPECT_EQ(d.desktop.dialogFolders.front(), program);  // the picker starts in the program's folder
+  EXPECT_EQ(d.DialogFolders().front() + "/", program);  // the picker starts in the program's folder
+}
+
+// Every way a person changes a check, none of which needs the entry to be current first.
+TEST_F(FormTest, EveryCheckThePersonChangesRefreshesTheWindow) {
+  TFormDriver& d = *driver;
+  const std::map<std::string, std::function<void(int)>> ways = {
+      {"mouse on the box", [&](int row) { d.ClickCheckBox(row); }},
+      {"space on the row", [&](int row) { d.ToggleRow(row); }},
+  };
+  for (const auto& [way, toggle] : ways) {
+    SCOPED_TRACE(way);
+    d.ChooseFolder(news, true);
+    d.ChooseModel(model);
+    ASSERT_EQ(d.form.TextList().Current(), -1);
+    const std::pair<int, const char*> steps[] = {
+        {0, "2 file(s) selected, 3 file(s) in the list."},
+        {2, "1 file(s) selected, 3 file(s) in the list."},
+        {1, "0 file(s) selected, 3 file(s) in the list."},
+    };
+    for (const auto& [row, status] : steps) {
+      toggle(row);
+      EXPECT_FALSE(d.form.TextList().Entry(row).Checked) << row;
+      EXPECT_EQ(d.Text("lblFileInfo"), status);
+    }
+    EXPECT_EQ(States(), "1100");  // nothing checked: neither settings nor "Parse Now!"
+    toggle(2);
+    EXPECT_EQ(States(), "1111");
+  }
 }
 
 TEST_F(FormTest, ModelCanOnlyBeChosenOnceATextIsChecked) {
   TFormDriver& d = *driver;
   d.ChooseModel(model);  // the group is disabled: the click does nothing
-  EXPECT_TRUE(d.desktop.dialogFolders.empty());
+  EXPECT_TRUE(d.DialogFolders().empty());
   d.ChooseFolder(news);
   d.Click("btnClearSel");
   d.ChooseModel(model);
@@ -124,14 +158,14 @@ TEST_F(FormTest, ChosenModelShowsItsNameAndACancelledDialogChangesNothing) {
   d.ChooseModel(model);
   EXPECT_EQ(d.form.ModelPath(), model);
   EXPECT_EQ(d.Text("lbParser"), "Parser:  english.ser.gz");
-  EXPECT_EQ(d.Get("lbParser")->toolTip(), QString::fromStdString(model));
-  EXPECT_EQ(d.desktop.dialogFolders.back(), program);
+  EXPECT_EQ(d.ToolTipShown("lbParser"), QString::fromStdString(model));
+  EXPECT_EQ(d.DialogFolders().back() + "/", program);
 
-  d.desktop.models.push_back(std::nullopt);
+  d.answers.modelFiles.push_back(std::nullopt);
   d.Click("btnLoadParser");
   EXPECT_EQ(d.form.ModelPath(), model);
   EXPECT_EQ(d.Text("lbParser"), "Parser:  english.ser.gz");
-  EXPECT_EQ(d.Get("lbParser")->toolTip(), QString::fromStdString(model));
+  EXPECT_EQ(d.ToolTipShown("lbParser"), QString::fromStdString(model));
   EXPECT_TRUE(d.Enabled("btnRun"));
 }
 
@@ -139,10 +173,22 @@ TEST_F(FormTest, CancelledPickerWithTextsStillRefreshes) {
   TFormDriver& d = *driver;
   d.ChooseFolder(news);
   d.form.TextList().SetChecked(0, false);  // not yet counted
-  d.desktop.folders.push_back(std::nullopt);
+  d.answers.folders.push_back(std::nullopt);
   d.Click("btnChoseText");
   EXPECT_EQ(d.Text("lblFileInfo"), "2 file(s) selected, 3 file(s) in the list.");
   EXPECT_EQ(d.form.SelectedCount(), 2);
+}
+
+TEST_F(FormTest, FolderThePickerCannotNameExactlyIsReportedNotListedEmpty) {
+  TFormDriver& d = *driver;
+  const std::string folder = temp.MakeFolder("odd \xFF");
+  temp.Write("odd \xFF/a.txt");
+  d.ChooseFolder(folder);  // the picker's answer holds U+FFFD where the byte was
+  ASSERT_EQ(d.Errors().size(), 1u);
+  EXPECT_NE(d.Errors()[0].find("\"" + temp.Path() + "/odd \xEF\xBF\xBD\""), std::string::npos)
+      << d.Errors()[0];
+  EXPECT_EQ(d.form.TextList().Count(), 0);
+  EXPECT_EQ(States(), "0000");
 }
 
 TEST_F(FormTest, EmptiedListLeavesNothingReadyToParse) {
@@ -159,16 +205,34 @@ TEST_F(FormTest, DuplicatesAreReportedAndTheLastBecomesTheCurrentRow) {
   TFormDriver& d = *driver;
   d.ChooseFolder(news);
   d.ChooseFolder(news, false);
-  EXPECT_EQ(d.desktop.prompts.questions, std::vector<std::string>{"Clear the file list?"});
-  EXPECT_EQ(d.desktop.prompts.messages.size(), 3u);
+  EXPECT_EQ(d.Questions(), std::vector<std::string>{"Clear the file list?"});
+  EXPECT_EQ(d.Messages().size(), 3u);
   EXPECT_EQ(d.List()->currentIndex().row(), 2);
   EXPECT_EQ(d.form.TextList().Current(), 2);
+}
+
+TEST_F(FormTest, DuplicatesOfOneFolderCanBeSilencedForTheRestOfThatChoice) {
+  TFormDriver& d = *driver;
+  d.ChooseFolder(news);
+  d.ToggleRow(0);
+  d.answers.silences = {false, true};
+  d.ChooseFolder(news, false);
+  ASSERT_EQ(d.Messages().size(), 2u);  // the third duplicate is not shown
+  EXPECT_EQ(d.answers.shown.back().checkBoxText, "Don't show this again for this folder");
+  EXPECT_EQ(d.List()->currentIndex().row(), 2);  // the last duplicate is still made current
+  EXPECT_EQ(d.form.TextList().Current(), 2);
+  EXPECT_EQ(d.form.TextList().CountChecked(), 2);
+  EXPECT_EQ(d.Text("lblFileInfo"), "2 file(s) selected, 3 file(s) in the list.");
+
+  d.ForgetShown();
+  d.ChooseFolder(news, false);  // a new choice shows its duplicates again
+  EXPECT_EQ(d.Messages().size(), 3u);
 }
 
 TEST_F(FormTest, ClickingAnEntryShowsItsFolderAndTheLabelOpensIt) {
   TFormDriver& d = *driver;
   d.Click("lblDir");  // disabled before any text
-  EXPECT_TRUE(d.desktop.openedFolders.empty());
+  EXPECT_TRUE(d.answers.openedFolders.empty());
 
   d.ChooseFolder(news);
   d.ChooseFolder(sport, false);
@@ -176,7 +240,138 @@ TEST_F(FormTest, ClickingAnEntryShowsItsFolderAndTheLabelOpensIt) {
   d.ClickRow(0);
   EXPECT_EQ(d.Text("lblDir").toStdString(), news);
   d.Click("lblDir");
-  EXPECT_EQ(d.desktop.openedFolders, std::vector<std::string>{news});
+  EXPECT_EQ(d.answers.openedFolders, std::vector<std::string>{news});
+}
+
+// Rows 0 to 2 are in news, row 3 in sport.
+TEST_F(FormTest, KeysThatMoveTheCurrentRowActAsAClick) {
+  TFormDriver& d = *driver;
+  d.ChooseFolder(news);
+  d.ChooseFolder(sport, false);
+  d.ChooseFolder(news, false);  // each duplicate becomes current; the folder stays
+  EXPECT_EQ(d.List()->currentIndex().row(), 2);
+  EXPECT_EQ(d.Text("lblDir").toStdString(), sport);
+
+  struct TKey {
+    Qt::Key key;
+    int row;
+    std::string folder;
+  };
+  const TKey keys[] = {
+      {Qt::Key_Down, 3, sport}, {Qt::Key_Up, 2, news},        {Qt::Key_End, 3, sport},
+      {Qt::Key_Home, 0, news},  {Qt::Key_PageDown, 3, sport}, {Qt::Key_PageUp, 0, news},
+  };
+  for (const TKey& key : keys) {
+    SCOPED_TRACE(QTest::toString(key.key));
+    QTest::keyClick(d.List(), key.key);
+    EXPECT_EQ(d.List()->currentIndex().row(), key.row);
+    EXPECT_EQ(d.Text("lblDir").toStdString(), key.folder);
+    d.Click("lblDir");
+    EXPECT_EQ(d.answers.openedFolders.back(), key.folder);
+  }
+}
+
+// Names that read as markup: the folder and the text together make "<b>x</b>.txt".
+TEST_F(FormTest, NamesShowAsTheyAreNeverAsMarkup) {
+  TFormDriver& d = *driver;
+  const std::string folder = temp.MakeFolder("<b>x<");
+  const std::vector<std::string> texts = {temp.Write("<b>x</b>.txt"),
+                                          temp.Write("<b>x</a&lt;b.txt")};
+  const std::string odd = temp.Write("models/a&lt;b <i>m<.ser.gz");
+  d.ChooseFolder(folder);
+  d.ChooseFolder(folder, false);
+  d.ChooseModel(odd);
+
+  std::vector<std::string> expected;
+  for (const std::string& text : texts)
+    expected.push_back("The file \"" + text + "\" has already in the list!");
+  std::vector<std::string> shown = d.Messages();
+  std::sort(shown.begin(), shown.end());  // they come in the order the folder is read
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(shown, expected);
+  for (const ui::TShownDialog& box : d.answers.shown) {
+    if (TFormDriver::IsBox(box)) {
+      EXPECT_EQ(box.textFormat, Qt::PlainText) << box.text.toStdString();
+    }
+  }
+  EXPECT_EQ(d.Text("lblDir").toStdString(), folder);
+  EXPECT_EQ(d.Text("lbParser").toStdString(), "Parser:  a&lt;b <i>m<.ser.gz");
+  for (const char* label : {"lblDir", "lbParser"})
+    EXPECT_EQ(d.Get<QLabel>(label)->textFormat(), Qt::PlainText) << label;
+  EXPECT_EQ(d.ToolTipShown("lbParser").toStdString(), odd);
+
+  QWidget window;
+  window.setWindowTitle(ui::PlainWindowTitle(QStringLiteral("/a[*]b/result.sh")));
+  window.show();
+  EXPECT_EQ(window.windowHandle()->title(), "/a[*]b/result.sh");
+}
+
+TEST_F(FormTest, BoxesAreTitledAndOfferTheirButtons) {
+  TFormDriver& d = *driver;
+  d.ChooseFolder(news);
+  d.ChooseFolder(news, false);
+  d.Get<QLineEdit>("edtFileFilter")->setText("(");
+  d.Click("btnFilter");
+  struct TBox {
+    QMessageBox::Icon icon;
+    QString title;
+    QMessageBox::StandardButtons buttons;
+  };
+  const std::map<QMessageBox::Icon, TBox> looks = {
+      {QMessageBox::Question,
+       {QMessageBox::Question, "Confirm", QMessageBox::Yes | QMessageBox::No}},
+      {QMessageBox::NoIcon, {QMessageBox::NoIcon, "Quillmark 1.0", QMessageBox::Ok}},
+      {QMessageBox::Critical, {QMessageBox::Critical, "Quillmark 1.0", QMessageBox::Ok}},
+  };
+  std::set<QMessageBox::Icon> seen;
+  for (const ui::TShownDialog& box : d.answers.shown) {
+    if (!TFormDriver::IsBox(box)) continue;
+    const TBox& look = looks.at(box.icon);
+    EXPECT_EQ(box.title, look.title);
+    EXPECT_EQ(box.buttons, look.buttons);
+    seen.insert(box.icon);
+  }
+  EXPECT_EQ(seen.size(), looks.size());
+}
+
+// The colours a widget's pixels have as it draws itself now.
+std::set<QRgb> DrawnColours(QWidget* widget) {
+  QApplication::sendPostedEvents();  // laid out for its latest text
+  const QImage image = widget->grab().toImage();
+  std::set<QRgb> colours;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y) | 0xFF000000u);
+  return colours;
+}
+
+TEST_F(FormTest, LockedWindowDrawsItsTextInTheStylesDisabledColour) {
+  TFormDriver& d = *driver;
+  d.ChooseFolder(news);
+  d.ChooseModel(model);
+  d.ShowPage("tabAbout");
+  const std::pair<const char*, QColor> looks[] = {
+      {"lblFileInfo", Qt::blue},
+      {"lbParser", Qt::red},
+      {"lbRunGUI", Qt::blue},
+      {"btnRun", Qt::blue},
+      {"RzLabel4", Qt::red},
+      {"RzLabel3", Qt::blue},
+      {"lblDir", {}},
+  };
+  for (const auto& [name, colour] : looks) {
+    if (colour.isValid()) EXPECT_TRUE(DrawnColours(d.Get(name)).contains(colour.rgb())) << name;
+  }
+  d.Get("PageControl1")->setEnabled(false);  // as a run locks the window
+  for (const auto& [name, colour] : looks) {
+    SCOPED_TRACE(name);
+    QWidget* widget = d.Get(name);
+    const QColor disabled = widget->palette().color(QPalette::Disabled, widget->foregroundRole());
+    EXPECT_EQ(disabled,
+              QApplication::palette().color(QPalette::Disabled, widget->foregroundRole()));
+    const std::set<QRgb> drawn = DrawnColours(widget);
+    EXPECT_TRUE(drawn.contains(disabled.rgb()));
+    if (colour.isValid()) EXPECT_FALSE(drawn.contains(colour.rgb()));
+  }
 }
 
 TEST_F(FormTest, BusyBarClimbsAndWraps) {

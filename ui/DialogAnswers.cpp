@@ -1,0 +1,41 @@
+#include "ui/DialogAnswers.h"
+
+#include <QCheckBox>
+
+namespace ui {
+
+void TDialogAnswers::Answer(QMessageBox& box) {
+  TShownDialog& record = shown.emplace_back();
+  record.objectName = box.objectName();
+  record.title = box.windowTitle();
+  record.text = box.text();
+  record.textFormat = box.textFormat();
+  record.icon = box.icon();
+  record.buttons = box.standardButtons();
+  if (QCheckBox* check = box.checkBox()) {
+    record.checkBoxText = check->text();
+    check->setChecked(!silences.empty() && silences.front());
+    if (!silences.empty()) silences.pop_front();
+  }
+  QAbstractButton* button = box.button(QMessageBox::Ok);
+  if (box.button(QMessageBox::Yes)) {
+    button = box.button(!confirms.empty() && confirms.front() ? QMessageBox::Yes : QMessageBox::No);
+    if (!confirms.empty()) confirms.pop_front();
+  }
+  button->click();
+}
+
+std::optional<QString> TDialogAnswers::Answer(QFileDialog& dialog, TFileAnswers& answers) {
+  TShownDialog& record = shown.emplace_back();
+  record.objectName = dialog.objectName();
+  record.title = dialog.windowTitle();
+  record.folder = dialog.directory().path();
+  record.nameFilters = dialog.nameFilters();
+  if (answers.empty()) return std::nullopt;
+  std::optional<QString> answer;
+  answer.swap(answers.front());
+  answers.pop_front();
+  return answer;
+}
+
+}  // namespace ui

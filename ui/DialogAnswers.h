@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// A dialog or box as its own code built it, before it was answered.
+struct TShownDialog {
+  QString objectName;
+  QString title;
+  QString text;
+  Qt::TextFormat textFormat = Qt::AutoText;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+  QString checkBoxText;
+  QString folder;  // where a file dialog opens
+  QStringList nameFilters;
+};
+
+// Next answers for the desktop's dialogs and boxes, so that tests run the real dialog code
+// without a person: each dialog is built as for the person, recorded, and answered from here
+// instead of being shown. A dialog with no answer left is dismissed as Escape would.
+class TDialogAnswers {
+ public:
+  using TFileAnswers = std::deque<std::optional<QString>>;  // a chosen path, or nothing to cancel
+
+  std::deque<bool> confirms;  // Yes or No
+  std::deque<bool> silences;  // whether to tick a box's "don't show this again"
+  TFileAnswers folders, modelFiles, saveNames;
+  std::vector<TShownDialog> shown;
+  std::vector<std::string> openedFolders;  // what the file browser was asked to open
+
+  void Answer(QMessageBox& box);
+  std::optional<QString> Answer(QFileDialog& dialog, TFileAnswers& answers);
+};
+
+}  // namespace ui
