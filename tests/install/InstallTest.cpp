@@ -132,9 +132,7 @@ TEST_F(InstallTest, ProgramStartedThroughItsLinkParsesWithTheArchiveBesideIt) {
                                    prefix + "/lib/quillmark");
 }
 
-// Waits for the program to look for the archive in the user's data folder when its own folder has
-// none; until then the run fails with java's "could not find or load main class".
-TEST_F(InstallTest, DISABLED_ProgramStartedThroughItsLinkParsesWithTheArchiveInTheUsersDataFolder) {
+TEST_F(InstallTest, ProgramStartedThroughItsLinkParsesWithTheArchiveInTheUsersDataFolder) {
   const std::string data = temp.MakeFolder("data");
   ParseOneTextWithInstalledProgram(temp, prefix, data, data + "/quillmark");
 }

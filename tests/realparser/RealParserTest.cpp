@@ -29,7 +29,7 @@ class RealParserTest : public ::testing::Test {
     model = kParserFolder + "englishPCFG.ser.gz";
     fox = temp.Write("texts/fox.txt", "The quick brown fox jumps over the lazy dog.\n");
     // A name that is not ASCII reaches the parser intact. Its folder is chosen second, so the
-    // text is listed last.
+    // texts are listed in this order.
     mary = temp.Write("more/caf\xC3\xA9 notes.txt", "Mary saw John. She waved to him.\n");
     driver = std::make_unique<TFormDriver>(program);
     driver->ChooseFolder(temp.Path() + "/texts");
@@ -57,10 +57,10 @@ TEST_F(RealParserTest, PerFileRunWritesATreeAndDependenciesBesideEachText) {
 
   driver->Click("btnRun");
 
-  ASSERT_EQ(driver->desktop.prompts.messages.size(), 1u);
-  EXPECT_EQ(driver->desktop.prompts.messages[0].rfind("2 file(s), ", 0), 0u)
-      << driver->desktop.prompts.messages[0];
-  EXPECT_EQ(driver->desktop.openedFolders, std::vector<std::string>{temp.Path() + "/more"});
+  const std::vector<std::string> messages = driver->Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("2 file(s), ", 0), 0u) << messages[0];
+  EXPECT_EQ(driver->answers.openedFolders, std::vector<std::string>{temp.Path() + "/more"});
   ExpectParsed(ResultOf(fox), "(NN fox)");
   ExpectParsed(ResultOf(mary), "(NNP Mary)");
   EXPECT_EQ(ResultOf(fox).find("Mary"), std::string::npos);
@@ -72,13 +72,13 @@ TEST_F(RealParserTest, OneFileRunGathersEveryTextInOneResult) {
   driver->ChooseModel(model);
   driver->Get<QCheckBox>("ckbOneFile")->setChecked(true);
   const std::string results = temp.MakeFolder("results");
-  driver->desktop.saveNames.push_back(results + "/all");
+  driver->answers.saveNames.push_back(QString::fromStdString(results + "/all"));
 
   driver->Click("btnRun");
 
-  ASSERT_EQ(driver->desktop.prompts.messages.size(), 1u);
-  EXPECT_EQ(driver->desktop.prompts.messages[0].rfind("3 file(s), ", 0), 0u)
-      << driver->desktop.prompts.messages[0];
+  const std::vector<std::string> messages = driver->Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("3 file(s), ", 0), 0u) << messages[0];
   const std::string output = ReadFile(results + "/all.tag");
   for (const char* word : {"(NN fox)", "(NNP Mary)", "(NNS Linguists)"}) ExpectParsed(output, word);
 }
@@ -89,29 +89,28 @@ TEST_F(RealParserTest, MissingModelOrTextFailsTheRunAndShowsWhy) {
   struct TCase {
     const char* name;
     std::function<void()> spoil;
+    std::string message;
     bool foxParsed;
   };
   const TCase cases[] = {
-      {"missing model", [&] { driver->ChooseModel(temp.Path() + "/none.ser.gz"); }, false},
-      // The last text, whose messages the console keeps.
+      {"missing model", [&] { driver->ChooseModel(temp.Path() + "/none.ser.gz"); },
+       "The parsing failed for 2 of 2 texts: " + fox + ", " + mary + " (exit status 1).", false},
       {"missing text among good ones",
        [&] {
          driver->ChooseModel(model);
          fs::remove(mary);
        },
-       true},
+       "The parsing failed for 1 of 2 texts: " + mary + " (exit status 1).", true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    driver->desktop.prompts.messages.clear();
+    driver->ForgetShown();
     c.spoil();
 
     driver->Click("btnRun");
 
-    ASSERT_EQ(driver->desktop.prompts.messages.size(), 1u);
-    EXPECT_EQ(driver->desktop.prompts.messages[0].rfind("The parsing failed", 0), 0u)
-        << driver->desktop.prompts.messages[0];
-    EXPECT_TRUE(driver->desktop.openedFolders.empty());
+    EXPECT_EQ(driver->Messages(), std::vector<std::string>{c.message});
+    EXPECT_TRUE(driver->answers.openedFolders.empty());
     EXPECT_TRUE(driver->form.ConsoleWindow().toPlainText().contains("Unable to open"));
     if (c.foxParsed) ExpectParsed(ResultOf(fox), "(NN fox)");
     driver->form.ConsoleWindow().close();
