@@ -6,7 +6,6 @@
 #include <sys/resource.h>
 #include <time.h>
 
-#include <QCoreApplication>
 #include <fstream>
 
 #include "Corpus.h"
@@ -80,11 +79,3 @@ BENCHMARK(BM_OneFileRunOverAMillionTexts)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -71,16 +71,13 @@ std::string ScriptCommandLine(const TScriptDialect& dialect, const std::string& 
   return dialect.Batch ? "\"" + scriptPath + "\"" : "/bin/sh " + QuoteArgument(dialect, scriptPath);
 }
 
-std::size_t ExtensionStart(std::string_view textPath, char separator) {
+const std::string& AssignOutputPath(std::string& output, std::string_view textPath,
+                                    char separator) {
   const auto nameStart = platform::LastSeparator(textPath, separator);
   const auto dot = textPath.rfind('.');
   const bool dotInName =
       dot != std::string_view::npos && (nameStart == std::string_view::npos || dot > nameStart);
-  return dotInName ? dot : textPath.size();
-}
-
-std::string OutputPathOf(std::string_view textPath, char separator) {
-  return std::string(textPath.substr(0, ExtensionStart(textPath, separator))) + ".par";
+  return output.assign(textPath.substr(0, dotInName ? dot : textPath.size())).append(".par");
 }
 
 TScriptFile::TScriptFile(std::string path) : path_(std::move(path)) {}
@@ -208,8 +205,7 @@ void TParseScript::AddText(std::string_view path) {
   BeginCommand(path);
   AppendQuoted(path);
   Put(">");
-  output_.assign(path.substr(0, ExtensionStart(path, dialect_.PathSeparator))).append(".par");
-  AppendQuoted(output_);
+  AppendQuoted(AssignOutputPath(output_, path, dialect_.PathSeparator));
   EndCommand(1);
 }
 

@@ -31,11 +31,9 @@ std::string QuoteArgument(const TScriptDialect& dialect, std::string_view argume
 // The command line that runs a script file with the system's command interpreter.
 std::string ScriptCommandLine(const TScriptDialect& dialect, const std::string& scriptPath);
 
-// Where the extension of a text's name begins: its last dot, or the end when the name has none.
-std::size_t ExtensionStart(std::string_view textPath, char separator);
-
-// The result file of a text: its name's extension gives way to ".par".
-std::string OutputPathOf(std::string_view textPath, char separator);
+// The result file of a text, into `output`, whose memory is reused: the extension of the text's
+// name, from its last dot, gives way to ".par".
+const std::string& AssignOutputPath(std::string& output, std::string_view textPath, char separator);
 
 // Where a script goes as it is built.
 class TScriptSink {

@@ -53,7 +53,7 @@ TConsoleWindow::TConsoleWindow(QWidget* parent) : QPlainTextEdit(parent) {
   setObjectName(QStringLiteral("Console"));
   setReadOnly(true);
   setUndoRedoEnabled(false);
-  setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);  // long commands stay readable
+  setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);  // long paths stay readable
   setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   resize(800, 450);
   flushTimer_.setSingleShot(true);

@@ -11,8 +11,8 @@
 namespace ui {
 
 // The console of a parse run on systems where the script gets none of its own: a window of its
-// own that shows the commands and the parser's messages as they come. With several workers each
-// line starts with its worker's number.
+// own that shows which text each command parses and the parser's messages as they come. With
+// several workers each line starts with its worker's number.
 class TConsoleWindow : public QPlainTextEdit, public platform::TConsole {
   Q_OBJECT
 

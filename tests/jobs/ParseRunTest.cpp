@@ -130,7 +130,8 @@ TEST_F(ParseRunTest, PerFileSuccessReportsCountAndTimeAndOpensTheCurrentFolder) 
             1)
       << "the console's title is the script's path";
   const std::string last = list.Entry(2).Path;
-  EXPECT_NE(ReadFile(jobs::OutputPathOf(last, '/')).find(last), std::string::npos);
+  std::string output;
+  EXPECT_NE(ReadFile(jobs::AssignOutputPath(output, last, '/')).find(last), std::string::npos);
   ExpectInvariants(true);
 }
 

@@ -180,7 +180,7 @@ TEST(Script, NothingToRunGivesNoLines) {
   EXPECT_TRUE(BuildShell(true, {"/A.txt"}).empty());
 }
 
-TEST(OutputPathOf, ReplacesOnlyTheNamesExtension) {
+TEST(AssignOutputPath, ReplacesOnlyTheNamesExtension) {
   const std::tuple<std::string, char, std::string> cases[] = {
       {"/t/a.txt", '/', "/t/a.par"},
       {"/t/A.TXT", '/', "/t/A.par"},
@@ -191,9 +191,10 @@ TEST(OutputPathOf, ReplacesOnlyTheNamesExtension) {
       {R"(C:\x.txt\y.Txt)", '\\', R"(C:\x.txt\y.par)"},
       {R"(C:\x.y\z)", '\\', R"(C:\x.y\z.par)"},
   };
+  std::string reused = "a longer path left by the text before";
   for (const auto& [path, separator, output] : cases) {
-    EXPECT_EQ(jobs::OutputPathOf(path, separator), output) << path;
-    EXPECT_NE(jobs::OutputPathOf(path, separator), path);
+    EXPECT_EQ(jobs::AssignOutputPath(reused, path, separator), output) << path;
+    EXPECT_EQ(reused, output);
   }
 }
 
@@ -289,7 +290,9 @@ class ShellScriptRun : public ::testing::Test {
     std::filesystem::permissions(bin + "/java", std::filesystem::perms::owner_all);
     oldPath = std::getenv("PATH");
     ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
-    program = temp.MakeFolder("program") + "/";
+    // The script, its status file and the folder it changes to all live here: the cd line, the
+    // status lines and the command line that starts the script must each keep the name intact.
+    program = temp.MakeFolder("program 'it''s' $(touch pwned) \xFF") + "/";
   }
   void TearDown() override {
     ::setenv("PATH", oldPath.c_str(), 1);
@@ -350,7 +353,8 @@ TEST_F(ShellScriptRun, EveryTrickyNameReachesTheParserIntact) {
 
   for (const auto& name : names) {
     const std::string text = folder + "/" + name;
-    const std::string output = jobs::OutputPathOf(text, '/');
+    std::string output;
+    jobs::AssignOutputPath(output, text, '/');
     std::vector<std::string> expected = prefix;
     expected.push_back(model);
     expected.push_back(text);

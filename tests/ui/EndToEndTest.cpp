@@ -153,7 +153,7 @@ TEST_F(EndToEndTest, MissingModelOrTextEndsInAFailureWithoutFolder) {
     EXPECT_FALSE(ScriptLeft());
     // The console stays so that the parser's complaint can be read.
     EXPECT_TRUE(driver->form.ConsoleWindow().isVisible());
-    EXPECT_TRUE(driver->form.ConsoleWindow().toPlainText().contains("FileNotFoundException"));
+    EXPECT_TRUE(driver->form.ConsoleWindow().toPlainText().contains("Unable to open"));
     driver->form.ConsoleWindow().close();
   }
 }

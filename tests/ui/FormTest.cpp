@@ -359,7 +359,9 @@ TEST_F(FormTest, LockedWindowDrawsItsTextInTheStylesDisabledColour) {
       {"lblDir", {}},
   };
   for (const auto& [name, colour] : looks) {
-    if (colour.isValid()) EXPECT_TRUE(DrawnColours(d.Get(name)).contains(colour.rgb())) << name;
+    if (colour.isValid()) {
+      EXPECT_TRUE(DrawnColours(d.Get(name)).contains(colour.rgb())) << name;
+    }
   }
   d.Get("PageControl1")->setEnabled(false);  // as a run locks the window
   for (const auto& [name, colour] : looks) {
@@ -370,7 +372,9 @@ TEST_F(FormTest, LockedWindowDrawsItsTextInTheStylesDisabledColour) {
               QApplication::palette().color(QPalette::Disabled, widget->foregroundRole()));
     const std::set<QRgb> drawn = DrawnColours(widget);
     EXPECT_TRUE(drawn.contains(disabled.rgb()));
-    if (colour.isValid()) EXPECT_FALSE(drawn.contains(colour.rgb()));
+    if (colour.isValid()) {
+      EXPECT_FALSE(drawn.contains(colour.rgb()));
+    }
   }
 }
 

@@ -98,7 +98,7 @@ TEST(LastSeparator, FolderAndResultNamesUseIt) {
   if (!::IsDBCSLeadByte(0x95) || !::IsDBCSLeadByte(0x83))
     GTEST_SKIP() << "the ANSI code page " << ::GetACP() << " has no double-byte characters";
   EXPECT_EQ(selection::FolderOf("C:\\texts\\\x83\x5C.txt", '\\'), "C:\\texts");
-  EXPECT_EQ(jobs::OutputPathOf("C:\\a.b\\\x95\x5C", '\\'), "C:\\a.b\\\x95\x5C.par");
+  EXPECT_EQ(OutputPath("C:\\a.b\\\x95\x5C"), "C:\\a.b\\\x95\x5C.par");
 }
 
 TEST(ScriptBytes, WritesTheAnsiTextInTheConsolesCodePage) {

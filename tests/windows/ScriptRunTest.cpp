@@ -130,7 +130,7 @@ TEST_F(ScriptRunTest, PerFileRunGivesEveryNameToJavaExactly) {
                                       "-mx1000m", "-cp", "stanford-parser.jar;",
                                       "edu.stanford.nlp.parser.lexparser.LexicalizedParser",
                                       "-outputFormat", "penn,typedDependencies", model, texts[i]}));
-    const std::string result = jobs::OutputPathOf(texts[i], '\\');
+    const std::string result = OutputPath(texts[i]);
     EXPECT_EQ(ReadWindowsFile(result), "(ROOT words of " + names[i] + ")\r\n") << result;
   }
 }
@@ -205,14 +205,14 @@ TEST_F(ScriptRunTest, AFailureInTheMiddleFailsTheRunAndTheRestStillRuns) {
   const TCase cases[] = {{"parser fails", "fail 3"}, {"parser crashes", "crash"}};
   for (const TCase& c : cases) {
     const std::string last = temp.Write("texts\\last.txt", "last");
-    ::DeleteFileA(jobs::OutputPathOf(last, '\\').c_str());
+    ::DeleteFileA(OutputPath(last).c_str());
 
     EXPECT_NE(RunPerFile({temp.Write("texts\\first.txt", "first"),
                           temp.Write("texts\\middle.txt", c.middle), last})
                   .ExitStatus,
               0u)
         << c.what;
-    EXPECT_EQ(ReadWindowsFile(jobs::OutputPathOf(last, '\\')), "(ROOT last)\r\n") << c.what;
+    EXPECT_EQ(ReadWindowsFile(OutputPath(last)), "(ROOT last)\r\n") << c.what;
     EXPECT_NE(status.find("failed 2"), std::string::npos) << c.what << ": " << status;
     EXPECT_EQ(status.find("failed 1"), std::string::npos) << c.what << ": " << status;
     EXPECT_EQ(status.find("failed 3"), std::string::npos) << c.what << ": " << status;

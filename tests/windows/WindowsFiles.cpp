@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "jobs/ParseScript.h"
 #include "platform/platform.h"
 
 namespace {
@@ -82,6 +83,11 @@ std::string ReadWindowsFile(const std::string& path) {
 
 bool Exists(const std::string& path) {
   return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string OutputPath(const std::string& textPath) {
+  std::string output;
+  return jobs::AssignOutputPath(output, textPath, '\\');
 }
 
 std::string FromHost(std::string path) {

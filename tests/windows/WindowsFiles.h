@@ -25,5 +25,7 @@ class TWindowsFolder {
 void WriteWindowsFile(const std::string& path, const std::string& content);
 std::string ReadWindowsFile(const std::string& path);
 bool Exists(const std::string& path);
+// A text's result file, as the script names it.
+std::string OutputPath(const std::string& textPath);
 // A Unix path as Wine's drive Z: shows it; a Windows path as it is.
 std::string FromHost(std::string path);

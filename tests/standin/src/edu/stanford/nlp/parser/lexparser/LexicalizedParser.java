@@ -3,13 +3,17 @@
 //
 // It accepts the same command line Quillmark's generated script uses and
 // prints deterministic output built from the input words, so tests can tell
-// which text an output came from.
+// which text an output came from. Its messages, their stream and its exit
+// statuses follow the real parser's: a missing model or text ends the run
+// with status 1 and "Unable to open ...", and texts after a missing one are
+// not parsed.
 //
 // File names arrive through argv, which the JVM decodes with the locale's
 // charset: tests must run it under a UTF-8 locale (e.g. LANG=C.UTF-8), since
 // with LANG unset or C, non-ASCII names get mangled before main() sees them.
 package edu.stanford.nlp.parser.lexparser;
 
+import java.io.File;
 import java.io.FileDescriptor;
 import java.io.FileInputStream;
 import java.io.FileOutputStream;
@@ -55,35 +59,54 @@ public class LexicalizedParser {
     String model = args[i++];
 
     // The model's content is irrelevant; it only has to be openable.
-    err.print("Loading parser from serialized file " + model + " ... ");
     try (InputStream in = new FileInputStream(model)) {
-      err.println("done");
+      err.println("Loading parser from serialized file " + model + " ... done [0.0 sec].");
     } catch (IOException e) {
-      err.println();
-      err.println(e);
+      err.println(unableToOpen(model));
+      err.println("Exception in thread \"main\" java.lang.NullPointerException: no parser loaded");
       return 1;
     }
 
+    int words = 0;
+    int sentenceCount = 0;
+
     for (; i < args.length; i++) {
       String file = args[i];
-      err.println("Parsing file: " + file);
       String text;
-      try (InputStream in = new FileInputStream(file)) {
-        // Lenient decoding: malformed bytes become U+FFFD rather than failing.
-        text = new String(in.readAllBytes(), StandardCharsets.UTF_8);
-      } catch (IOException e) {
-        out.flush();
-        err.println(e);
-        return 1;
+      if (new File(file).isDirectory()) {
+        text = ""; // the real parser reads a folder as an empty text
+      } else {
+        try (InputStream in = new FileInputStream(file)) {
+          // Lenient decoding: malformed bytes become U+FFFD rather than failing.
+          text = new String(in.readAllBytes(), StandardCharsets.UTF_8);
+        } catch (IOException e) {
+          out.flush();
+          err.println("Exception in thread \"main\" edu.stanford.nlp.io.RuntimeIOException: "
+              + "edu.stanford.nlp.process.DocumentPreprocessor: Could not open path " + file);
+          err.println("Caused by: " + unableToOpen(file));
+          return 1;
+        }
       }
+      err.println("Parsing file: " + file);
       List<String> sentences = splitSentences(text);
       for (String sentence : sentences) {
-        printSentence(sentence, out);
+        // Words are whitespace-separated tokens; punctuation stays attached.
+        String[] sentenceWords = sentence.split("\\s+");
+        sentenceCount++;
+        words += sentenceWords.length;
+        err.println(
+            "Parsing [sent. " + sentenceCount + " len. " + sentenceWords.length + "]: " + sentence);
+        printSentence(sentenceWords, out);
       }
       out.flush();
       err.println("Parsed file: " + file + " [" + sentences.size() + " sentences].");
     }
+    err.println("Parsed " + words + " words in " + sentenceCount + " sentences.");
     return 0;
+  }
+
+  private static String unableToOpen(String path) {
+    return "java.io.IOException: Unable to open \"" + path + "\" as class path, filename or URL";
   }
 
   private static void usage(PrintStream err) {
@@ -112,9 +135,7 @@ public class LexicalizedParser {
     }
   }
 
-  // Words are whitespace-separated tokens; punctuation stays attached.
-  private static void printSentence(String sentence, PrintStream out) {
-    String[] words = sentence.split("\\s+");
+  private static void printSentence(String[] words, PrintStream out) {
     StringBuilder tree = new StringBuilder("(ROOT (S");
     for (String w : words) {
       tree.append(" (X ").append(bracketSafe(w)).append(')');
