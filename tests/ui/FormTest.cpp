@@ -243,6 +243,39 @@ TEST_F(FormTest, ClickingAnEntryShowsItsFolderAndTheLabelOpensIt) {
   EXPECT_EQ(d.answers.openedFolders, std::vector<std::string>{news});
 }
 
+// A deep folder or a long model name is shown as far as there is room: the window never grows
+// past the screen for it, and the list and "Parse Now!" keep their places.
+TEST_F(FormTest, LongNamesNeitherWidenTheWindowNorSqueezeTheList) {
+  TFormDriver& d = *driver;
+  std::string deep = "a-rather-long-folder-name";
+  for (int i = 1; i < 30; ++i) deep += "/a-rather-long-folder-name-" + std::to_string(i);
+  const std::string deepFolder = temp.Path() + "/" + deep;
+  temp.Write(deep + "/deep.txt");
+  const std::string longModel = temp.Write("models/" + std::string(300, 'm') + ".ser.gz");
+  d.ChooseFolder(news);
+  d.ChooseModel(model);
+  QApplication::sendPostedEvents();  // the window takes the width its layout asks for
+  const int formWidth = d.form.width();
+  const QRect list = d.List()->geometry();
+  const QRect run = d.Get("btnRun")->geometry();
+
+  const std::map<std::string, std::function<void()>> choices = {
+      {"deep folder", [&] { d.ChooseFolder(deepFolder, false); }},
+      {"long model name", [&] { d.ChooseModel(longModel); }},
+  };
+  for (const auto& [choice, choose] : choices) {
+    SCOPED_TRACE(choice);
+    choose();
+    QApplication::sendPostedEvents();
+    EXPECT_EQ(d.form.width(), formWidth);
+    EXPECT_LE(d.form.minimumSizeHint().width(), formWidth);
+    EXPECT_EQ(d.List()->geometry(), list);
+    EXPECT_EQ(d.Get("btnRun")->geometry(), run);
+  }
+  EXPECT_EQ(d.Text("lblDir").toStdString(), deepFolder);  // the whole name, clipped only on screen
+  EXPECT_EQ(d.ToolTipShown("lbParser").toStdString(), longModel);
+}
+
 // Rows 0 to 2 are in news, row 3 in sport.
 TEST_F(FormTest, KeysThatMoveTheCurrentRowActAsAClick) {
   TFormDriver& d = *driver;
