@@ -59,6 +59,16 @@ TForm1::TForm1(ui::TQtDesktop& desktop, std::string programFolder, QWidget* pare
             list_.SelectEntry(current.isValid() ? current.row() : -1);
           });
   ui_->edtFileFilter->installEventFilter(this);
+  // A run locks the pages; its progress is then all the window has to say, so it is drawn as in
+  // an unlocked window rather than in the pale colours of controls that cannot be used.
+  for (QWidget* progress : std::initializer_list<QWidget*>{ui_->ProgressBar1, ui_->lblProgress}) {
+    QPalette palette = progress->palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+      const auto colourRole = static_cast<QPalette::ColorRole>(role);
+      palette.setBrush(QPalette::Disabled, colourRole, palette.brush(QPalette::Active, colourRole));
+    }
+    progress->setPalette(palette);
+  }
 
   Guarded([this] { FormCreate(); });
 }

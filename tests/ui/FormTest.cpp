@@ -407,6 +407,24 @@ TEST_F(FormTest, LockedWindowDrawsItsTextInTheStylesDisabledColour) {
   }
 }
 
+// The bar and its label are what a locked window still has to say: they are read, not clicked,
+// and keep the colours they have in an unlocked window.
+TEST_F(FormTest, LockedWindowShowsTheRunsProgressInItsOwnColours) {
+  TFormDriver& d = *driver;
+  d.ChooseFolder(news);
+  auto* bar = d.Get<QProgressBar>("ProgressBar1");
+  auto* label = d.Get<QLabel>("lblProgress");
+  bar->setMaximum(10);
+  bar->setValue(4);
+  bar->setVisible(true);
+  label->setText(QStringLiteral("4 of 10, 0:08 elapsed, about 0:12 left"));
+  label->setVisible(true);
+  const std::set<QRgb> barColours = DrawnColours(bar), labelColours = DrawnColours(label);
+  d.Get("PageControl1")->setEnabled(false);  // as a run locks the window
+  EXPECT_EQ(DrawnColours(bar), barColours);
+  EXPECT_EQ(DrawnColours(label), labelColours);
+}
+
 TEST_F(FormTest, BusyBarClimbsAndWraps) {
   TFormDriver& d = *driver;
   auto* bar = d.Get<QProgressBar>("ProgressBar1");
