@@ -409,7 +409,7 @@ TEST_F(FormTest, LockedWindowDrawsItsTextInTheStylesDisabledColour) {
 
 // The bar and its label are what a locked window still has to say: they are read, not clicked,
 // and keep the colours they have in an unlocked window.
-TEST_F(FormTest, LockedWindowShowsTheRunsProgressInItsOwnColours) {
+TEST_F(FormTest, RunsProgressStaysReadableWhileTheWindowIsLocked) {
   TFormDriver& d = *driver;
   d.ChooseFolder(news);
   auto* bar = d.Get<QProgressBar>("ProgressBar1");
@@ -419,6 +419,8 @@ TEST_F(FormTest, LockedWindowShowsTheRunsProgressInItsOwnColours) {
   bar->setVisible(true);
   label->setText(QStringLiteral("4 of 10, 0:08 elapsed, about 0:12 left"));
   label->setVisible(true);
+  QApplication::sendPostedEvents();
+  EXPECT_GE(label->geometry().left() - bar->geometry().right(), 6);  // the text does not touch it
   const std::set<QRgb> barColours = DrawnColours(bar), labelColours = DrawnColours(label);
   d.Get("PageControl1")->setEnabled(false);  // as a run locks the window
   EXPECT_EQ(DrawnColours(bar), barColours);
