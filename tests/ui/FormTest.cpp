@@ -64,14 +64,14 @@ TEST_F(FormTest, TabOrderFollowsTheControlsAsLaidOut) {
   TFormDriver& d = *driver;
   std::vector<QString> order;
   QWidget* widget = d.Get("btnChoseText");
-  for (int i = 0; i < 9; ++i, widget = widget->nextInFocusChain()) {
+  for (int i = 0; i < 10; ++i, widget = widget->nextInFocusChain()) {
     while (widget->focusPolicy() == Qt::NoFocus || widget->objectName().startsWith("qt_"))
       widget = widget->nextInFocusChain();
     order.push_back(widget->objectName());
   }
   EXPECT_EQ(order, (std::vector<QString>{"btnChoseText", "clbFileList", "btnFilter",
                                          "edtFileFilter", "btnClearSel", "btnSelAll", "ckbOneFile",
-                                         "btnLoadParser", "btnRun"}));
+                                         "btnLoadParser", "spnWorkers", "btnRun"}));
 }
 
 // Each step is something a person does; after it, the enabled states and the status line.
