@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -167,6 +168,19 @@ TEST_F(FormTest, ChosenModelShowsItsNameAndACancelledDialogChangesNothing) {
   EXPECT_EQ(d.Text("lbParser"), "Parser:  english.ser.gz");
   EXPECT_EQ(d.ToolTipShown("lbParser"), QString::fromStdString(model));
   EXPECT_TRUE(d.Enabled("btnRun"));
+}
+
+// One combined result is one command, so the texts-at-a-time setting has nothing to say then.
+TEST_F(FormTest, TextsAtATimeIsOffWhileTheResultsGoToOneFile) {
+  TFormDriver& d = *driver;
+  d.ChooseFolder(news);
+  EXPECT_TRUE(d.Enabled("spnWorkers"));
+  for (const bool oneFile : {true, false}) {
+    d.Click("ckbOneFile");
+    ASSERT_EQ(d.Get<QCheckBox>("ckbOneFile")->isChecked(), oneFile);
+    EXPECT_EQ(d.Enabled("spnWorkers"), !oneFile);
+    EXPECT_EQ(d.Enabled("lblWorkers"), !oneFile);
+  }
 }
 
 TEST_F(FormTest, CancelledPickerWithTextsStillRefreshes) {
