@@ -290,6 +290,20 @@ TEST_F(FormTest, LongNamesNeitherWidenTheWindowNorSqueezeTheList) {
   EXPECT_EQ(d.ToolTipShown("lbParser").toStdString(), longModel);
 }
 
+// Its tooltip asks for a double click; the folder then opens once, not once per click.
+TEST_F(FormTest, DoubleClickOnTheFolderLabelOpensTheFolderOnce) {
+  TFormDriver& d = *driver;
+  d.ChooseFolder(news);
+  QWidget* label = d.Get("lblDir");
+  // Through the window system, which makes the second press a double click as a mouse does.
+  const QPoint where = label->mapTo(&d.form, label->rect().center());
+  QTest::mouseDClick(d.form.windowHandle(), Qt::LeftButton, {}, where);
+  QApplication::processEvents();
+  EXPECT_EQ(d.answers.openedFolders, std::vector<std::string>{news});
+  QTest::mouseClick(d.form.windowHandle(), Qt::LeftButton, {}, where, 1000);
+  EXPECT_EQ(d.answers.openedFolders.size(), 2u);  // a later click is a click again
+}
+
 // Rows 0 to 2 are in news, row 3 in sport.
 TEST_F(FormTest, KeysThatMoveTheCurrentRowActAsAClick) {
   TFormDriver& d = *driver;
