@@ -17,9 +17,13 @@ class TClickableLabel : public QLabel {
   void MouseLeft();
 
  protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+
+ private:
+  bool endsDoubleClick_ = false;
 };
 
 }  // namespace ui

@@ -46,6 +46,7 @@ TForm1::TForm1(ui::TQtDesktop& desktop, std::string programFolder, QWidget* pare
   on(ui_->btnSelAll, &QPushButton::clicked, &TForm1::btnSelAllClick);
   on(ui_->btnClearSel, &QPushButton::clicked, &TForm1::btnClearSelClick);
   on(ui_->btnLoadParser, &QPushButton::clicked, &TForm1::btnLoadParserClick);
+  on(ui_->ckbOneFile, &QCheckBox::toggled, &TForm1::ckbOneFileClick);
   on(ui_->btnRun, &QPushButton::clicked, &TForm1::btnRunClick);
   on(ui_->spnWorkers, &QSpinBox::valueChanged, &TForm1::spnWorkersChange);
   ui_->spnWorkers->setMaximum(std::max(1, QThread::idealThreadCount()));
@@ -59,6 +60,16 @@ TForm1::TForm1(ui::TQtDesktop& desktop, std::string programFolder, QWidget* pare
             list_.SelectEntry(current.isValid() ? current.row() : -1);
           });
   ui_->edtFileFilter->installEventFilter(this);
+  // A run locks the pages; its progress is then all the window has to say, so it is drawn as in
+  // an unlocked window rather than in the pale colours of controls that cannot be used.
+  for (QWidget* progress : std::initializer_list<QWidget*>{ui_->ProgressBar1, ui_->lblProgress}) {
+    QPalette palette = progress->palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+      const auto colourRole = static_cast<QPalette::ColorRole>(role);
+      palette.setBrush(QPalette::Disabled, colourRole, palette.brush(QPalette::Active, colourRole));
+    }
+    progress->setPalette(palette);
+  }
 
   Guarded([this] { FormCreate(); });
 }
@@ -191,6 +202,13 @@ void TForm1::btnLoadParserClick() {
     ui_->lbParser->setText(QStringLiteral("Parser:  ") + ToDisplay(name));
   }
   UpdateRunEnabled();
+}
+
+void TForm1::ckbOneFileClick() {
+  // One combined result is one parser command: there is nothing to run side by side.
+  const bool perFile = !ui_->ckbOneFile->isChecked();
+  ui_->lblWorkers->setEnabled(perFile);
+  ui_->spnWorkers->setEnabled(perFile);
 }
 
 void TForm1::btnRunClick() {

@@ -47,6 +47,7 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   void btnSelAllClick();
   void btnClearSelClick();
   void btnLoadParserClick();
+  void ckbOneFileClick();
   void btnRunClick();
   void spnWorkersChange();
   void Timer1Timer();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -64,14 +65,14 @@ TEST_F(FormTest, TabOrderFollowsTheControlsAsLaidOut) {
   TFormDriver& d = *driver;
   std::vector<QString> order;
   QWidget* widget = d.Get("btnChoseText");
-  for (int i = 0; i < 9; ++i, widget = widget->nextInFocusChain()) {
+  for (int i = 0; i < 10; ++i, widget = widget->nextInFocusChain()) {
     while (widget->focusPolicy() == Qt::NoFocus || widget->objectName().startsWith("qt_"))
       widget = widget->nextInFocusChain();
     order.push_back(widget->objectName());
   }
   EXPECT_EQ(order, (std::vector<QString>{"btnChoseText", "clbFileList", "btnFilter",
                                          "edtFileFilter", "btnClearSel", "btnSelAll", "ckbOneFile",
-                                         "btnLoadParser", "btnRun"}));
+                                         "btnLoadParser", "spnWorkers", "btnRun"}));
 }
 
 // Each step is something a person does; after it, the enabled states and the status line.
@@ -169,6 +170,19 @@ TEST_F(FormTest, ChosenModelShowsItsNameAndACancelledDialogChangesNothing) {
   EXPECT_TRUE(d.Enabled("btnRun"));
 }
 
+// One combined result is one command, so the texts-at-a-time setting has nothing to say then.
+TEST_F(FormTest, TextsAtATimeIsOffWhileTheResultsGoToOneFile) {
+  TFormDriver& d = *driver;
+  d.ChooseFolder(news);
+  EXPECT_TRUE(d.Enabled("spnWorkers"));
+  for (const bool oneFile : {true, false}) {
+    d.Click("ckbOneFile");
+    ASSERT_EQ(d.Get<QCheckBox>("ckbOneFile")->isChecked(), oneFile);
+    EXPECT_EQ(d.Enabled("spnWorkers"), !oneFile);
+    EXPECT_EQ(d.Enabled("lblWorkers"), !oneFile);
+  }
+}
+
 TEST_F(FormTest, CancelledPickerWithTextsStillRefreshes) {
   TFormDriver& d = *driver;
   d.ChooseFolder(news);
@@ -241,6 +255,53 @@ TEST_F(FormTest, ClickingAnEntryShowsItsFolderAndTheLabelOpensIt) {
   EXPECT_EQ(d.Text("lblDir").toStdString(), news);
   d.Click("lblDir");
   EXPECT_EQ(d.answers.openedFolders, std::vector<std::string>{news});
+}
+
+// A deep folder or a long model name is shown as far as there is room: the window never grows
+// past the screen for it, and the list and "Parse Now!" keep their places.
+TEST_F(FormTest, LongNamesNeitherWidenTheWindowNorSqueezeTheList) {
+  TFormDriver& d = *driver;
+  std::string deep = "a-rather-long-folder-name";
+  for (int i = 1; i < 30; ++i) deep += "/a-rather-long-folder-name-" + std::to_string(i);
+  const std::string deepFolder = temp.Path() + "/" + deep;
+  temp.Write(deep + "/deep.txt");
+  const std::string longModel = temp.Write("models/" + std::string(300, 'm') + ".ser.gz");
+  d.ChooseFolder(news);
+  d.ChooseModel(model);
+  QApplication::sendPostedEvents();  // the window takes the width its layout asks for
+  const int formWidth = d.form.width();
+  const QRect list = d.List()->geometry();
+  const QRect run = d.Get("btnRun")->geometry();
+
+  const std::map<std::string, std::function<void()>> choices = {
+      {"deep folder", [&] { d.ChooseFolder(deepFolder, false); }},
+      {"long model name", [&] { d.ChooseModel(longModel); }},
+  };
+  for (const auto& [choice, choose] : choices) {
+    SCOPED_TRACE(choice);
+    choose();
+    QApplication::sendPostedEvents();
+    EXPECT_EQ(d.form.width(), formWidth);
+    EXPECT_LE(d.form.minimumSizeHint().width(), formWidth);
+    EXPECT_EQ(d.List()->geometry(), list);
+    EXPECT_EQ(d.Get("btnRun")->geometry(), run);
+  }
+  EXPECT_EQ(d.Text("lblDir").toStdString(), deepFolder);  // the whole name, clipped only on screen
+  EXPECT_EQ(d.ToolTipShown("lbParser").toStdString(), longModel);
+}
+
+// Its tooltip asks for a double click; the folder then opens once, not once per click.
+TEST_F(FormTest, DoubleClickOnTheFolderLabelOpensTheFolderOnce) {
+  TFormDriver& d = *driver;
+  d.ChooseFolder(news);
+  QWidget* label = d.Get("lblDir");
+  // Through the window system, which makes the second press a double click as a mouse does.
+  const QPoint where = label->mapTo(&d.form, label->rect().center());
+  QTest::mouseDClick(d.form.windowHandle(), Qt::LeftButton, {}, where);
+  QApplication::processEvents();
+  EXPECT_EQ(d.answers.openedFolders, std::vector<std::string>{news});
+  QTest::mouseClick(d.form.windowHandle(), Qt::LeftButton, {}, where, 1000);
+  EXPECT_EQ(d.answers.openedFolders.size(), 2u);  // a later click is a click again
 }
 
 // Rows 0 to 2 are in news, row 3 in sport.
@@ -376,6 +437,26 @@ TEST_F(FormTest, LockedWindowDrawsItsTextInTheStylesDisabledColour) {
       EXPECT_FALSE(drawn.contains(colour.rgb()));
     }
   }
+}
+
+// The bar and its label are what a locked window still has to say: they are read, not clicked,
+// and keep the colours they have in an unlocked window.
+TEST_F(FormTest, RunsProgressStaysReadableWhileTheWindowIsLocked) {
+  TFormDriver& d = *driver;
+  d.ChooseFolder(news);
+  auto* bar = d.Get<QProgressBar>("ProgressBar1");
+  auto* label = d.Get<QLabel>("lblProgress");
+  bar->setMaximum(10);
+  bar->setValue(4);
+  bar->setVisible(true);
+  label->setText(QStringLiteral("4 of 10, 0:08 elapsed, about 0:12 left"));
+  label->setVisible(true);
+  QApplication::sendPostedEvents();
+  EXPECT_GE(label->geometry().left() - bar->geometry().right(), 6);  // the text does not touch it
+  const std::set<QRgb> barColours = DrawnColours(bar), labelColours = DrawnColours(label);
+  d.Get("PageControl1")->setEnabled(false);  // as a run locks the window
+  EXPECT_EQ(DrawnColours(bar), barColours);
+  EXPECT_EQ(DrawnColours(label), labelColours);
 }
 
 TEST_F(FormTest, BusyBarClimbsAndWraps) {
