@@ -50,9 +50,6 @@ std::uint64_t PhysicalMemory();
 // Whether `path` names an existing folder.
 bool IsFolder(const std::string& path);
 
-// Removes a file; the result says whether it went.
-bool RemoveFile(const std::string& path);
-
 // The user's own data folder for this program, ending with PathSeparator(); it may not exist.
 std::string UserDataFolder();
 

@@ -1,8 +1,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <string>
 
 #include "platform/platform.h"
@@ -30,7 +28,5 @@ std::uint32_t TickCount() {
                             static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
   return static_cast<std::uint32_t>(milliseconds);
 }
-
-bool RemoveFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
 
 }  // namespace platform

@@ -36,8 +36,6 @@ std::string UserDataFolder() {
 
 std::uint32_t TickCount() { return ::GetTickCount(); }
 
-bool RemoveFile(const std::string& path) { return ::DeleteFileA(path.c_str()) != 0; }
-
 void OpenFolder(const std::string& path) {
   // The active window is the program's main window, which owns whatever the shell shows.
   ::ShellExecuteA(::GetActiveWindow(), nullptr, path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);

@@ -46,12 +46,4 @@ TEST(ProgramFolder, IsTheExecutablesFolderWithATrailingSeparator) {
   EXPECT_TRUE(FileExists(folder + "platform_tests"));
 }
 
-TEST(RemoveFile, RemovesAFileAndReportsAMissingOne) {
-  TTempFolder temp;
-  const std::string path = temp.Write("result.sh", "x");
-  EXPECT_TRUE(platform::RemoveFile(path));
-  EXPECT_FALSE(FileExists(path));
-  EXPECT_FALSE(platform::RemoveFile(path));
-}
-
 }  // namespace

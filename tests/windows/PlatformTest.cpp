@@ -37,14 +37,6 @@ TEST(ProgramFolder, IsTheExecutablesFolderWithABackslash) {
   EXPECT_TRUE(Exists(folder + "windows_platform_tests.exe"));
 }
 
-TEST(RemoveFile, RemovesAFileAndReportsAMissingOne) {
-  TWindowsFolder temp;
-  const std::string path = temp.Write("result.bat", "x");
-  EXPECT_TRUE(platform::RemoveFile(path));
-  EXPECT_FALSE(Exists(path));
-  EXPECT_FALSE(platform::RemoveFile(path));
-}
-
 TEST(PathKey, IgnoresLetterCaseAsTheAnsiCodePageKnowsIt) {
   std::string bufferA = "left over from an earlier, longer path", bufferB;
   EXPECT_EQ(platform::PathKey("C:\\Corpus\\NOTES.TXT", bufferA),
