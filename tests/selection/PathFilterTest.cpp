@@ -2,6 +2,7 @@
 
 #include "FakePrompts.h"
 #include "TempFolder.h"
+#include "platform/platform.h"
 #include "selection/PathFilter.h"
 
 namespace {
@@ -14,13 +15,15 @@ bool MatchesFilter(const std::string& expression, std::string_view path) {
 // The engine's message when a search runs away.
 constexpr const char* kRunaway = "match limit exceeded";
 
+struct TMatchCase {
+  std::string expression;
+  std::string path;
+  bool matches;
+};
+
 TEST(MatchesFilter, SearchesAnywhereInThePathWithPerlSyntax) {
-  struct TCase {
-    std::string expression;
-    std::string path;
-    bool matches;
-  };
-  const TCase cases[] = {
+  const std::string e = platform::PathsAreUtf8() ? "\xC3\xA9" : "\xE9";  // in the paths' encoding
+  const TMatchCase cases[] = {
       {"news", "/corpus/news/2010/a.txt", true},  // a substring, not the whole path
       {"^/corpus", "/corpus/news/a.txt", true},   // anchors hold at the path's ends
       {"^corpus", "/corpus/news/a.txt", false},
@@ -36,8 +39,19 @@ TEST(MatchesFilter, SearchesAnywhereInThePathWithPerlSyntax) {
       {"/(.+?)/", "/corpus/a.txt", true},                  // lazy repetition
       {"news(?=/2010)", "/corpus/news/2010/a.txt", true},  // look-ahead
       {"news(?=/2011)", "/corpus/news/2010/a.txt", false},
-      {"/caf./", "/corpus/caf\xC3\xA9/a.txt", true},  // . is one whole letter
-      {"caf\xC3\xA9", "/corpus/caf\xC3\xA9/a.txt", true},
+      {"/caf./", "/corpus/caf" + e + "/a.txt", true},  // . is one whole letter
+      {"caf" + e, "/corpus/caf" + e + "/a.txt", true},
+      {"txt$", "/corpus/a.txt\n", false},  // the end anchor is the end, even after a line feed
+      {"txt\n$", "/corpus/a.txt\n", true},
+  };
+  for (const TMatchCase& c : cases) {
+    EXPECT_EQ(MatchesFilter(c.expression, c.path), c.matches) << c.expression << " in " << c.path;
+  }
+}
+
+// Names need not be UTF-8 where paths are read as UTF-8.
+TEST(MatchesFilter, BytesThatAreNotUtf8RaiseNoError) {
+  const TMatchCase cases[] = {
       {"name\\.txt$",
        "/corpus/bad\xFF"
        "name.txt",
@@ -47,10 +61,8 @@ TEST(MatchesFilter, SearchesAnywhereInThePathWithPerlSyntax) {
        "name.txt",
        false},  // though nothing matches them
       {"^/corpus/bad", "/corpus/bad\xFF\xFE.txt", true},
-      {"txt$", "/corpus/a.txt\n", false},  // the end anchor is the end, even after a line feed
-      {"txt\n$", "/corpus/a.txt\n", true},
   };
-  for (const TCase& c : cases) {
+  for (const TMatchCase& c : cases) {
     EXPECT_EQ(MatchesFilter(c.expression, c.path), c.matches) << c.expression << " in " << c.path;
   }
 }
@@ -135,7 +147,7 @@ class ApplyFilterTest : public ::testing::Test {
     temp.Write("sport/c.txt");
     TFakePrompts prompts;
     for (const char* folder : {"news", "sport"})
-      list.AddFolderTexts(temp.Path() + "/" + folder, prompts);
+      list.AddFolderTexts(temp.Path() + platform::PathSeparator() + folder, prompts);
     list.SelectEntry(0);
   }
   TTempFolder temp;
@@ -144,16 +156,18 @@ class ApplyFilterTest : public ::testing::Test {
 
 TEST_F(ApplyFilterTest, ChecksExactlyTheMatchesAndMakesTheLastCurrent) {
   list.SetCurrentFolder("elsewhere");
-  selection::ApplyFilter(list, "/news/");
+  const char separator = platform::PathSeparator();
+  selection::ApplyFilter(list, "[/\\\\]news[/\\\\]");  // either separator
   EXPECT_EQ(list.CountChecked(), 2);
   int lastMatch = -1;
   for (int i = 0; i < list.Count(); ++i) {
-    const bool matches = list.Entry(i).Path.find("/news/") != std::string::npos;
+    const bool matches =
+        list.Entry(i).Path.find(separator + std::string("news") + separator) != std::string::npos;
     EXPECT_EQ(list.Entry(i).Checked, matches);
     if (matches) lastMatch = i;
   }
   EXPECT_EQ(list.Current(), lastMatch);
-  EXPECT_EQ(list.CurrentFolder(), temp.Path() + "/news");
+  EXPECT_EQ(list.CurrentFolder(), temp.Path() + separator + "news");
 }
 
 TEST_F(ApplyFilterTest, NoMatchUnchecksEverythingAndKeepsTheCurrentItem) {

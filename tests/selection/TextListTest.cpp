@@ -20,8 +20,9 @@ std::vector<std::string> Paths(const TTextList& list) {
 // Paths of a folder's texts in the order the system's search yields them.
 std::vector<std::string> SearchOrder(const std::string& folder) {
   std::vector<std::string> paths;
-  platform::FindEntries(folder + "/*.txt", [&](std::string_view name) {
-    paths.push_back(folder + "/" + std::string(name));
+  const char separator = platform::PathSeparator();
+  platform::FindEntries(folder + separator + "*.txt", [&](std::string_view name) {
+    paths.push_back(folder + separator + std::string(name));
   });
   return paths;
 }
@@ -188,7 +189,7 @@ TEST_F(TextListTest, NamesKeepTheirExactBytes) {
 }
 
 TEST_F(TextListTest, FolderThatCannotBeSearchedAddsNothing) {
-  list.AddFolderTexts(temp.Path() + "/missing", prompts);
+  list.AddFolderTexts(temp.Path() + platform::PathSeparator() + "missing", prompts);
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(list.CurrentFolder(), "");
 }

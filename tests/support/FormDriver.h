@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListView>
@@ -106,11 +107,12 @@ class TFormDriver {
   std::vector<std::string> Messages() const { return Texts(QMessageBox::NoIcon); }
   std::vector<std::string> Questions() const { return Texts(QMessageBox::Question); }
   std::vector<std::string> Errors() const { return Texts(QMessageBox::Critical); }
-  // The folders the file dialogs opened in, in order.
+  // The folders the file dialogs opened in, in order, in the system's own form.
   std::vector<std::string> DialogFolders() const {
     std::vector<std::string> folders;
     for (const ui::TShownDialog& shown : answers.shown)
-      if (!IsBox(shown)) folders.push_back(QFile::encodeName(shown.folder).toStdString());
+      if (!IsBox(shown))
+        folders.push_back(QFile::encodeName(QDir::toNativeSeparators(shown.folder)).toStdString());
     return folders;
   }
   void ForgetShown() { answers.shown.clear(); }

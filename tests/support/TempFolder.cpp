@@ -15,7 +15,7 @@ TTempFolder::TTempFolder() {
     const fs::path path =
         fs::temp_directory_path() / ("quillmark-test-" + std::to_string(random()));
     if (fs::create_directory(path)) {
-      path_ = path.string();
+      path_ = fs::path(path).make_preferred().string();
       return;
     }
   }
@@ -27,15 +27,16 @@ TTempFolder::~TTempFolder() {
   fs::remove_all(path_, ignored);
 }
 
+// Relative paths may be written with "/" everywhere; what comes back is in the system's own form.
 std::string TTempFolder::Write(std::string_view relativePath, std::string_view content) const {
-  const fs::path path = fs::path(path_) / fs::path(std::string(relativePath));
+  const fs::path path = (fs::path(path_) / fs::path(std::string(relativePath))).make_preferred();
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << content;
   return path.string();
 }
 
 std::string TTempFolder::MakeFolder(std::string_view relativePath) const {
-  const fs::path path = fs::path(path_) / fs::path(std::string(relativePath));
+  const fs::path path = (fs::path(path_) / fs::path(std::string(relativePath))).make_preferred();
   fs::create_directories(path);
   return path.string();
 }

@@ -11,7 +11,7 @@ class TTempFolder {
   TTempFolder(const TTempFolder&) = delete;
   TTempFolder& operator=(const TTempFolder&) = delete;
 
-  // The folder's path without a trailing separator.
+  // The folder's path without a trailing separator. Paths use the system's own separator.
   const std::string& Path() const { return path_; }
   // Creates a file (and its folders) below the folder; returns its full path.
   std::string Write(std::string_view relativePath, std::string_view content = "") const;

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -15,6 +16,7 @@
 #include "FakePrompts.h"
 #include "FormDriver.h"
 #include "TempFolder.h"
+#include "platform/platform.h"
 #include "ui/DisplayText.h"
 #include "ui/TextListModel.h"
 
@@ -26,10 +28,9 @@ class FormTest : public ::testing::Test {
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
       temp.Write(std::string("news/") + name, "News.");
     temp.Write("sport/d.txt", "Sport.");
-    temp.MakeFolder("nothing");
-    news = temp.Path() + "/news";
-    sport = temp.Path() + "/sport";
-    program = temp.MakeFolder("program") + "/";
+    news = temp.MakeFolder("news");
+    sport = temp.MakeFolder("sport");
+    program = temp.MakeFolder("program") + platform::PathSeparator();
     model = temp.Write("models/english.ser.gz", "model");
     driver = std::make_unique<TFormDriver>(program);
   }
@@ -112,7 +113,8 @@ TEST_F(FormTest, EnabledStatesFollowTheChecksAndTheModel) {
     EXPECT_EQ(States(), step.states);
     EXPECT_EQ(d.Text("lblFileInfo"), step.status);
   }
-  EXPECT_EQ(d.DialogFolders().front() + "/", program);  // the picker starts in the program's folder
+  // The picker starts in the program's folder.
+  EXPECT_EQ(d.DialogFolders().front() + platform::PathSeparator(), program);
 }
 
 // Every way a person changes a check, none of which needs the entry to be current first.
@@ -160,7 +162,7 @@ TEST_F(FormTest, ChosenModelShowsItsNameAndACancelledDialogChangesNothing) {
   EXPECT_EQ(d.form.ModelPath(), model);
   EXPECT_EQ(d.Text("lbParser"), "Parser:  english.ser.gz");
   EXPECT_EQ(d.ToolTipShown("lbParser"), QString::fromStdString(model));
-  EXPECT_EQ(d.DialogFolders().back() + "/", program);
+  EXPECT_EQ(d.DialogFolders().back() + platform::PathSeparator(), program);
 
   d.answers.modelFiles.push_back(std::nullopt);
   d.Click("btnLoadParser");
@@ -209,7 +211,7 @@ TEST_F(FormTest, EmptiedListLeavesNothingReadyToParse) {
   TFormDriver& d = *driver;
   d.ChooseFolder(news);
   d.ChooseModel(model);
-  d.ChooseFolder(temp.Path() + "/nothing", true);  // Yes to the clear question, no texts there
+  d.ChooseFolder(temp.MakeFolder("nothing"), true);  // Yes to the clear question, no texts there
   EXPECT_EQ(d.form.TextList().Count(), 0);
   EXPECT_EQ(d.Text("lblFileInfo"), "0 file(s) selected, 0 file(s) in the list.");
   EXPECT_EQ(States(), "1100");
@@ -261,9 +263,20 @@ TEST_F(FormTest, ClickingAnEntryShowsItsFolderAndTheLabelOpensIt) {
 // past the screen for it, and the list and "Parse Now!" keep their places.
 TEST_F(FormTest, LongNamesNeitherWidenTheWindowNorSqueezeTheList) {
   TFormDriver& d = *driver;
+  // The ANSI calls on Windows take no longer path than this.
+#ifdef _WIN32
+  const std::size_t longest = 259;
+#else
+  const std::size_t longest = 4095;
+#endif
+  const std::size_t room = longest - temp.Path().size() - std::strlen("//deep.txt");
   std::string deep = "a-rather-long-folder-name";
-  for (int i = 1; i < 30; ++i) deep += "/a-rather-long-folder-name-" + std::to_string(i);
-  const std::string deepFolder = temp.Path() + "/" + deep;
+  for (int i = 1; i < 30; ++i) {
+    const std::string next = "/a-rather-long-folder-name-" + std::to_string(i);
+    if (deep.size() + next.size() > room) break;
+    deep += next;
+  }
+  const std::string deepFolder = temp.MakeFolder(deep);
   temp.Write(deep + "/deep.txt");
   const std::string longModel = temp.Write("models/" + std::string(300, 'm') + ".ser.gz");
   d.ChooseFolder(news);
@@ -360,7 +373,10 @@ TEST_F(FormTest, NamesShowAsTheyAreNeverAsMarkup) {
   for (const char* label : {"lblDir", "lbParser"})
     EXPECT_EQ(d.Get<QLabel>(label)->textFormat(), Qt::PlainText) << label;
   EXPECT_EQ(d.ToolTipShown("lbParser").toStdString(), odd);
+}
 
+// Qt would take "[*]" for the modified mark and leave it out.
+TEST(PlainWindowTitle, KeepsEveryCharacter) {
   QWidget window;
   window.setWindowTitle(ui::PlainWindowTitle(QStringLiteral("/a[*]b/result.sh")));
   window.show();
