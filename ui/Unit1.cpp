@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QThread>
 #include <QToolTip>
@@ -150,7 +151,8 @@ void TForm1::clbFileListClickCheck() {
 void TForm1::lblDirClick() { desktop_.OpenFolder(list_.CurrentFolder()); }
 
 std::string TForm1::FilterExpression() const {
-  return selection::TrimFilterText(ui_->edtFileFilter->text().toStdString());
+  // Matched against path bytes, so in their encoding: the ANSI code page on Windows.
+  return selection::TrimFilterText(QFile::encodeName(ui_->edtFileFilter->text()).toStdString());
 }
 
 void TForm1::edtFileFilterChange() { ui_->btnFilter->setEnabled(!FilterExpression().empty()); }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QLineEdit>
 #include <QSignalSpy>
 
 #include "FormDriver.h"
 #include "TempFolder.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -13,16 +15,22 @@ class FilterTest : public ::testing::Test {
   void SetUp() override {
     for (const char* name : {"news/a.txt", "news/b.txt", "sport/c.txt", "sport/d.txt"})
       temp.Write(name, "x");
-    driver = std::make_unique<TFormDriver>(temp.MakeFolder("program") + "/");
-    driver->ChooseFolder(temp.Path() + "/news");
-    driver->ChooseFolder(temp.Path() + "/sport", false);
+    driver = std::make_unique<TFormDriver>(temp.MakeFolder("program") + platform::PathSeparator());
+    driver->ChooseFolder(temp.MakeFolder("news"));
+    driver->ChooseFolder(temp.MakeFolder("sport"), false);
     driver->ChooseModel(temp.Write("m.ser.gz"));
     box = driver->Get<QLineEdit>("edtFileFilter");
   }
 
+  // QTest names keys for ASCII characters only; others come as a key that types its text.
   void Type(const QString& text) {
     box->clear();
-    QTest::keyClicks(box, text);
+    for (const QChar c : text) {
+      if (c.unicode() < 0x80)
+        QTest::keyClick(box, c.toLatin1());
+      else
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
   }
 
   TTempFolder temp;
@@ -39,19 +47,20 @@ TEST_F(FilterTest, ButtonIsEnabledExactlyWhenTheTrimmedTextIsNotEmpty) {
 }
 
 TEST_F(FilterTest, PassChecksTheMatchesAndRefreshesTheWindow) {
-  Type("  /sport/  ");
+  Type("  [/\\\\]sport[/\\\\]  ");  // between separators of either kind
   driver->Click("btnFilter");
 
+  const std::string sport = temp.Path() + platform::PathSeparator() + "sport";
   selection::TTextList& list = driver->form.TextList();
   int lastMatch = -1;
   for (int i = 0; i < list.Count(); ++i) {
-    const bool match = list.Entry(i).Path.find("/sport/") != std::string::npos;
+    const bool match = list.Entry(i).Path.rfind(sport + platform::PathSeparator(), 0) == 0;
     EXPECT_EQ(list.Entry(i).Checked, match);
     if (match) lastMatch = i;
   }
   EXPECT_EQ(driver->Text("lblFileInfo"), "2 file(s) selected, 4 file(s) in the list.");
   EXPECT_EQ(driver->List()->currentIndex().row(), lastMatch);
-  EXPECT_EQ(driver->Text("lblDir").toStdString(), temp.Path() + "/sport");
+  EXPECT_EQ(driver->Text("lblDir").toStdString(), sport);
   EXPECT_TRUE(driver->Enabled("btnRun"));
 
   Type("NEWS");  // case counts: nothing matches
@@ -63,7 +72,7 @@ TEST_F(FilterTest, PassChecksTheMatchesAndRefreshesTheWindow) {
 
 TEST_F(FilterTest, EnterRunsTheFilterAndStillReachesTheBox) {
   QSignalSpy returnPressed(box, &QLineEdit::returnPressed);
-  Type("news/a");
+  Type("news.a");
   QTest::keyClick(box, Qt::Key_Return);
   EXPECT_EQ(driver->Text("lblFileInfo"), "1 file(s) selected, 4 file(s) in the list.");
   EXPECT_EQ(returnPressed.count(), 1);
@@ -87,6 +96,23 @@ TEST_F(FilterTest, BadExpressionShowsTheErrorAndLeavesAConsistentWindow) {
   }
   const std::string error = driver->Errors().front();
   EXPECT_NE(error.find("match limit"), std::string::npos) << error;
+}
+
+// The names' letters as the person types them, whatever encoding the system gives names in.
+TEST_F(FilterTest, LettersBeyondAsciiMatchAsTyped) {
+  const QString name = QStringLiteral("caf\u00E9");
+  const QString folder =
+      QDir::toNativeSeparators(QFile::decodeName(temp.Path().c_str()) + '/' + name);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QFile text(folder + QDir::separator() + "e.txt");
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.close();
+  driver->ChooseFolder(QFile::encodeName(folder).toStdString(), false);
+
+  Type(name);
+  driver->Click("btnFilter");
+  EXPECT_EQ(driver->Text("lblFileInfo"), "1 file(s) selected, 5 file(s) in the list.");
+  EXPECT_EQ(driver->Text("lblDir"), folder);
 }
 
 }  // namespace
