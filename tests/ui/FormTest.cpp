@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -195,14 +196,27 @@ TEST_F(FormTest, CancelledPickerWithTextsStillRefreshes) {
   EXPECT_EQ(d.form.SelectedCount(), 2);
 }
 
+// The picker hands names over as Unicode, which the paths' encoding may not hold: a byte that is
+// not UTF-8 on POSIX, a letter outside the ANSI code page on Windows.
 TEST_F(FormTest, FolderThePickerCannotNameExactlyIsReportedNotListedEmpty) {
   TFormDriver& d = *driver;
+#ifdef _WIN32
+  const QString folder = QFile::decodeName(temp.Path().c_str()) + QStringLiteral("\\odd \u2603");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QFile text(folder + QStringLiteral("\\a.txt"));
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.close();
+  d.answers.folders.push_back(folder);
+  d.Click("btnChoseText");
+  const std::string given = temp.Path() + "\\odd ?";  // the code page's stand-in for the letter
+#else
   const std::string folder = temp.MakeFolder("odd \xFF");
   temp.Write("odd \xFF/a.txt");
-  d.ChooseFolder(folder);  // the picker's answer holds U+FFFD where the byte was
+  d.ChooseFolder(folder);
+  const std::string given = temp.Path() + "/odd \xEF\xBF\xBD";  // U+FFFD where the byte was
+#endif
   ASSERT_EQ(d.Errors().size(), 1u);
-  EXPECT_NE(d.Errors()[0].find("\"" + temp.Path() + "/odd \xEF\xBF\xBD\""), std::string::npos)
-      << d.Errors()[0];
+  EXPECT_NE(d.Errors()[0].find("\"" + given + "\""), std::string::npos) << d.Errors()[0];
   EXPECT_EQ(d.form.TextList().Count(), 0);
   EXPECT_EQ(States(), "0000");
 }
