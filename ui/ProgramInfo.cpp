@@ -15,8 +15,8 @@ void LoadResources() {
 namespace {
 
 // Qt decodes every picture as soon as it is added to an icon, sizes given or not: six PNGs read
-// before the window can paint. This engine adds them only when the icon is first drawn or asked
-// for its sizes, which the offscreen and many other platforms never do at start-up.
+// before the window could paint. This engine adds them when the icon is first drawn or asked for
+// its sizes, so a platform that shows the icon late, or never, does not wait for them.
 class TProgramIconEngine final : public QIconEngine {
  public:
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
@@ -37,7 +37,7 @@ class TProgramIconEngine final : public QIconEngine {
   }
   bool isNull() override { return false; }
   QString key() const override { return QStringLiteral("quillmark"); }
-  QIconEngine* clone() const override { return new TProgramIconEngine; }
+  QIconEngine* clone() const override { return new TProgramIconEngine(*this); }
 
  private:
   QIcon& Pictures() {
