@@ -51,7 +51,7 @@ TEST(AboutPage, HoldsTheDescriptionInOrderAndTheVersionLabels) {
       << d.Text("RzLabel3").toStdString();
   EXPECT_TRUE(d.Get("Image1")->isVisible());
   EXPECT_FALSE(d.Get<QLabel>("Image1")->pixmap().isNull());
-  EXPECT_FALSE(d.form.windowIcon().isNull());
+  EXPECT_FALSE(d.form.windowIcon().pixmap(32).isNull());
 }
 
 TEST(ParserGuiLink, ShowsItselfAsALinkUnderTheMouse) {
