@@ -197,7 +197,9 @@ void TForm1::btnClearSelClick() {
 }
 
 void TForm1::btnLoadParserClick() {
-  if (const auto file = desktop_.ChooseModelFile(programFolder_)) {
+  // The model is fetched beside the archive, which an installed program finds in the user's data
+  // folder rather than in its own.
+  if (const auto file = desktop_.ChooseModelFile(jobs::ArchiveFolder(programFolder_))) {
     modelPath_ = *file;
     const std::string name = modelPath_.substr(modelPath_.rfind(platform::PathSeparator()) + 1);
     ui_->lbParser->setToolTip(ui::PlainToolTip(ToDisplay(modelPath_)));

@@ -33,8 +33,11 @@ class FormTest : public ::testing::Test {
     sport = temp.MakeFolder("sport");
     program = temp.MakeFolder("program") + platform::PathSeparator();
     model = temp.Write("models/english.ser.gz", "model");
+    // The user's own data folder, where an installed program's parser may be.
+    ::setenv("XDG_DATA_HOME", (temp.Path() + "/data").c_str(), 1);
     driver = std::make_unique<TFormDriver>(program);
   }
+  void TearDown() override { ::unsetenv("XDG_DATA_HOME"); }
 
   // Enabled states of the folder label, the list tools, the settings group and "Parse Now!".
   std::string States() {
@@ -171,6 +174,22 @@ TEST_F(FormTest, ChosenModelShowsItsNameAndACancelledDialogChangesNothing) {
   EXPECT_EQ(d.Text("lbParser"), "Parser:  english.ser.gz");
   EXPECT_EQ(d.ToolTipShown("lbParser"), QString::fromStdString(model));
   EXPECT_TRUE(d.Enabled("btnRun"));
+}
+
+// The parser's archive and its model are fetched into one folder: the model dialog starts there.
+TEST_F(FormTest, ModelDialogStartsWhereTheParsersArchiveIs) {
+  const std::string userData = temp.Path() + "/data/quillmark/";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", program}, {userData, userData}, {program, program}};
+  for (const auto& [archiveFolder, dialogFolder] : cases) {
+    SCOPED_TRACE(archiveFolder);
+    if (!archiveFolder.empty())
+      temp.Write(archiveFolder.substr(temp.Path().size() + 1) + "stanford-parser.jar");
+    TFormDriver d(program);
+    d.ChooseFolder(news);
+    d.ChooseModel(model);
+    EXPECT_EQ(d.DialogFolders().back() + "/", dialogFolder);
+  }
 }
 
 // One combined result is one command, so the texts-at-a-time setting has nothing to say then.
