@@ -34,10 +34,10 @@ class FormTest : public ::testing::Test {
     program = temp.MakeFolder("program") + platform::PathSeparator();
     model = temp.Write("models/english.ser.gz", "model");
     // The user's own data folder, where an installed program's parser may be.
-    ::setenv("XDG_DATA_HOME", (temp.Path() + "/data").c_str(), 1);
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(temp.Path() + "/data"));
     driver = std::make_unique<TFormDriver>(program);
   }
-  void TearDown() override { ::unsetenv("XDG_DATA_HOME"); }
+  void TearDown() override { qunsetenv("XDG_DATA_HOME"); }
 
   // Enabled states of the folder label, the list tools, the settings group and "Parse Now!".
   std::string States() {
