@@ -1,6 +1,6 @@
 #include "ui/TextListModel.h"
 
-#include <QFile>
+#include "ui/DisplayText.h"
 
 namespace ui {
 
@@ -17,7 +17,7 @@ QVariant TTextListModel::data(const QModelIndex& index, int role) const {
   const selection::TTextEntry& entry = list_.Entry(index.row());
   switch (role) {
     case Qt::DisplayRole:
-      return QFile::decodeName(entry.Path.c_str());
+      return ToDisplay(entry.Path);
     case Qt::CheckStateRole:
       return entry.Checked ? Qt::Checked : Qt::Unchecked;
     default:

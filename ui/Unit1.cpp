@@ -201,7 +201,8 @@ void TForm1::btnLoadParserClick() {
   // folder rather than in its own.
   if (const auto file = desktop_.ChooseModelFile(jobs::ArchiveFolder(programFolder_))) {
     modelPath_ = *file;
-    const std::string name = modelPath_.substr(modelPath_.rfind(platform::PathSeparator()) + 1);
+    const std::string name =
+        modelPath_.substr(platform::LastSeparator(modelPath_, platform::PathSeparator()) + 1);
     ui_->lbParser->setToolTip(ui::PlainToolTip(ToDisplay(modelPath_)));
     ui_->lbParser->setText(QStringLiteral("Parser:  ") + ToDisplay(name));
   }
