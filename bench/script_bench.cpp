@@ -43,8 +43,10 @@ void BM_BuildAndWriteScript(benchmark::State& state, bool oneFile) {
   for (auto _ : state) {
     const double seconds = bench::SecondsTaken([&] {
       jobs::TScriptFile file(script.Path());
+      jobs::TResultPaths results(dialect.PathSeparator);
       jobs::TParseScript builder(dialect, "/opt/stanford-parser/englishPCFG.ser.gz", oneFile,
-                                 "/opt/quillmark/", "/run/user/1000/quillmark-AbC123/status", file);
+                                 "/opt/quillmark/", "/run/user/1000/quillmark-AbC123/status", file,
+                                 results);
       for (const std::string& path : paths) builder.AddText(path);
       if (oneFile) builder.AddCombinedCommand("/tmp/quillmark-bench-combined");
       builder.Finish();

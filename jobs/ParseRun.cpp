@@ -57,13 +57,14 @@ std::vector<TWorkerScript> WriteScripts(const selection::TTextList& list,
   std::vector<TWorkerScript> scripts;
   std::vector<std::unique_ptr<TScriptFile>> files;
   std::vector<std::unique_ptr<TParseScript>> builders;
+  TResultPaths results(dialect.PathSeparator);
   for (int worker = 0; worker < workers; ++worker) {
     const std::string status = folder + WorkerFileName("status", worker, workers);
     files.push_back(std::make_unique<TScriptFile>(
         folder + WorkerFileName(dialect.ScriptName, worker, workers)));
     builders.push_back(std::make_unique<TParseScript>(dialect, settings.ModelPath, settings.OneFile,
-                                                      settings.ArchiveFolder, status,
-                                                      *files.back()));
+                                                      settings.ArchiveFolder, status, *files.back(),
+                                                      results));
     scripts.push_back({{}, 0, {}, TStatusFile(status)});
   }
   for (int i = 0, ordinal = 0; i < list.Count(); ++i) {

@@ -71,15 +71,6 @@ std::string ScriptCommandLine(const TScriptDialect& dialect, const std::string& 
   return dialect.Batch ? "\"" + scriptPath + "\"" : "/bin/sh " + QuoteArgument(dialect, scriptPath);
 }
 
-const std::string& AssignOutputPath(std::string& output, std::string_view textPath,
-                                    char separator) {
-  const auto nameStart = platform::LastSeparator(textPath, separator);
-  const auto dot = textPath.rfind('.');
-  const bool dotInName =
-      dot != std::string_view::npos && (nameStart == std::string_view::npos || dot > nameStart);
-  return output.assign(textPath.substr(0, dotInName ? dot : textPath.size())).append(".par");
-}
-
 TScriptFile::TScriptFile(std::string path) : path_(std::move(path)) {}
 
 TScriptFile::~TScriptFile() {
@@ -106,12 +97,13 @@ void TScriptFile::Close() {
 
 TParseScript::TParseScript(const TScriptDialect& dialect, const std::string& modelPath,
                            bool oneFile, const std::string& archiveFolder,
-                           const std::string& statusPath, TScriptSink& sink)
+                           const std::string& statusPath, TScriptSink& sink, TResultPaths& results)
     : dialect_(dialect),
       prefix_(CommandPrefix(dialect, modelPath)),
       quotedStatus_(QuoteArgument(dialect, statusPath)),
       oneFile_(oneFile),
-      sink_(sink) {
+      sink_(sink),
+      results_(results) {
   // Nothing may run in another folder, where another archive could be found. The batch form
   // tests ERRORLEVEL rather than use `||`, which Wine's cmd follows whatever the outcome; a new
   // cmd starts at 0, and only a failed change of folder sets it.
@@ -205,7 +197,7 @@ void TParseScript::AddText(std::string_view path) {
   BeginCommand(path);
   AppendQuoted(path);
   Put(">");
-  AppendQuoted(AssignOutputPath(output_, path, dialect_.PathSeparator));
+  AppendQuoted(results_.Next(path));
   EndCommand(1);
 }
 
@@ -243,7 +235,6 @@ void TParseScript::AddCombinedCommand(const std::string& name) {
 
 bool TParseScript::Finish() {
   texts_ = {};
-  output_ = {};
   if (commands_ == 0) {
     pending_ = {};
     return false;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "jobs/ResultPaths.h"
+
 namespace jobs {
 
 struct TScriptDialect {
@@ -30,10 +32,6 @@ std::string QuoteArgument(const TScriptDialect& dialect, std::string_view argume
 
 // The command line that runs a script file with the system's command interpreter.
 std::string ScriptCommandLine(const TScriptDialect& dialect, const std::string& scriptPath);
-
-// The result file of a text, into `output`, whose memory is reused: the extension of the text's
-// name, from its last dot, gives way to ".par".
-const std::string& AssignOutputPath(std::string& output, std::string_view textPath, char separator);
 
 // Where a script goes as it is built.
 class TScriptSink {
@@ -67,14 +65,16 @@ class TScriptFile : public TScriptSink {
 
 // Writes the lines for the checked texts to a sink as they come. Each command reports to the
 // status file when it is done, and first whether it failed: one line "done <n>" or "failed <n>",
-// n counting the script's commands from 1.
+// n counting the script's commands from 1. The results of one text each are named by `results`,
+// which the scripts of one run share.
 class TParseScript {
  public:
   TParseScript(const TScriptDialect& dialect, const std::string& modelPath, bool oneFile,
-               const std::string& archiveFolder, const std::string& statusPath, TScriptSink& sink);
+               const std::string& archiveFolder, const std::string& statusPath, TScriptSink& sink,
+               TResultPaths& results);
 
-  // Called for each checked text in list order. In one-file mode the path is kept by reference
-  // until Finish, so it must outlive that.
+  // Called for each checked text in list order. The path is kept by reference, so it must outlive
+  // the script and `results`.
   void AddText(std::string_view path);
   // One-file mode only: the texts so far, last to first, into `name` + ".tag".
   void AddCombinedCommand(const std::string& name);
@@ -100,7 +100,7 @@ class TParseScript {
   const std::string quotedStatus_;
   const bool oneFile_;
   TScriptSink& sink_;
-  std::string output_;   // a result's path, its memory reused
+  TResultPaths& results_;
   std::string pending_;  // what is not written yet; nothing is before the first command
   std::size_t commands_ = 0;
   std::vector<std::size_t> commandTexts_;

@@ -7,12 +7,14 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 
 #include "FakePrompts.h"
 #include "FakeWindow.h"
 #include "TempFolder.h"
 #include "jobs/ParseRun.h"
 #include "jobs/ParseScript.h"
+#include "jobs/ResultPaths.h"
 
 namespace {
 
@@ -130,8 +132,8 @@ TEST_F(ParseRunTest, PerFileSuccessReportsCountAndTimeAndOpensTheCurrentFolder) 
             1)
       << "the console's title is the script's path";
   const std::string last = list.Entry(2).Path;
-  std::string output;
-  EXPECT_NE(ReadFile(jobs::AssignOutputPath(output, last, '/')).find(last), std::string::npos);
+  EXPECT_NE(ReadFile(std::string(jobs::ResultStem(last, '/')) + ".par").find(last),
+            std::string::npos);
   ExpectInvariants(true);
 }
 
@@ -184,6 +186,32 @@ TEST_F(ParseRunTest, NothingToRunAsksNothingAndRunsNothing) {
 }
 
 // The message names how many texts failed and which, from what the script itself reported.
+// Letter case tells these names apart here, so each is a text of its own with a result of its
+// own, even when they are parsed side by side.
+TEST_F(ParseRunTest, CaseVariantTextsEachKeepTheirOwnResult) {
+  const std::string folder = temp.MakeFolder("cases");
+  for (const char* name : {"a.txt", "a.TXT", "a.Txt"}) temp.Write(std::string("cases/") + name);
+  TFakePrompts prompts;
+  prompts.answers = {true};  // clear the list first
+  list.AddFolderTexts(folder, prompts);
+  ASSERT_EQ(list.Count(), 3);
+  for (const int workers : {1, 2}) {
+    SCOPED_TRACE(workers);
+    settings = {settings.ArchiveFolder, settings.ModelPath, false, 3, workers};
+    Run();
+    std::set<std::string> results;
+    for (int i = 0; i < list.Count(); ++i) {
+      const std::string& text = list.Entry(i).Path;
+      const std::string result = i == 0 ? std::string(jobs::ResultStem(text, '/')) + ".par"
+                                        : text + ".par";  // the later ones keep their whole name
+      EXPECT_NE(ReadFile(result).find(text + "\n"), std::string::npos) << result;
+      results.insert(result);
+    }
+    EXPECT_EQ(results.size(), 3u);
+    ExpectInvariants(true);
+  }
+}
+
 TEST_F(ParseRunTest, FailureNamesTheFailedTexts) {
   struct TCase {
     const char* name;

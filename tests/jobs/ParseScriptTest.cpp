@@ -7,6 +7,7 @@
 #include "RecordingConsole.h"
 #include "TempFolder.h"
 #include "jobs/ParseScript.h"
+#include "jobs/ResultPaths.h"
 #include "platform/platform.h"
 
 namespace {
@@ -69,7 +70,8 @@ Lines Build(const jobs::TScriptDialect& dialect, const std::string& model,
             const std::string& programFolder, bool oneFile, const Lines& texts, const char* name) {
   TStringSink sink;
   const std::string status = dialect.Batch ? R"(C:\Temp\q 1%\status)" : kShellStatus;
-  TParseScript script(dialect, model, oneFile, programFolder, status, sink);
+  jobs::TResultPaths results(dialect.PathSeparator);
+  TParseScript script(dialect, model, oneFile, programFolder, status, sink, results);
   for (const auto& text : texts) script.AddText(text);
   if (name) script.AddCombinedCommand(name);
   const bool anything = script.Finish();
@@ -123,7 +125,9 @@ TEST(BatchScript, PercentSignsCannotExpandAndOtherSignsStayQuoted) {
       kBatchPrefix +
           R"("C:\100%% sure & ^ ! (x)\a%%PATH%%.TXT">"C:\100%% sure & ^ ! (x)\a%%PATH%%.par")");
   TStringSink sink;
-  TParseScript script(kBatchDialect, R"(C:\50%\m.ser.gz)", true, R"(D:\Prog 100%\)", "s", sink);
+  jobs::TResultPaths results('\\');
+  TParseScript script(kBatchDialect, R"(C:\50%\m.ser.gz)", true, R"(D:\Prog 100%\)", "s", sink,
+                      results);
   const std::string text = R"(C:\a.txt)";
   script.AddText(text);
   script.AddCombinedCommand(R"(C:\out%1)");
@@ -155,8 +159,9 @@ TEST(ShellScript, OneFileModeListsTheTextsLastToFirst) {
 // command; joined, the pieces are the lines for one text after the other.
 TEST(Script, IsStreamedInPiecesThatJoinToTheWholeScript) {
   TStringSink sink;
+  jobs::TResultPaths results('/');
   TParseScript script(kShellDialect, "/opt/models/english.ser.gz", false, "/opt/quillmark/",
-                      kShellStatus, sink);
+                      kShellStatus, sink, results);
   EXPECT_EQ(sink.writes, 0);
   std::vector<std::string> texts;
   for (int i = 0; i < 3000; ++i) texts.push_back("/corpus/text " + std::to_string(i) + ".txt");
@@ -180,7 +185,7 @@ TEST(Script, NothingToRunGivesNoLines) {
   EXPECT_TRUE(BuildShell(true, {"/A.txt"}).empty());
 }
 
-TEST(AssignOutputPath, ReplacesOnlyTheNamesExtension) {
+TEST(ResultPaths, ReplaceOnlyTheNamesExtension) {
   const std::tuple<std::string, char, std::string> cases[] = {
       {"/t/a.txt", '/', "/t/a.par"},
       {"/t/A.TXT", '/', "/t/A.par"},
@@ -191,10 +196,29 @@ TEST(AssignOutputPath, ReplacesOnlyTheNamesExtension) {
       {R"(C:\x.txt\y.Txt)", '\\', R"(C:\x.txt\y.par)"},
       {R"(C:\x.y\z)", '\\', R"(C:\x.y\z.par)"},
   };
-  std::string reused = "a longer path left by the text before";
   for (const auto& [path, separator, output] : cases) {
-    EXPECT_EQ(jobs::AssignOutputPath(reused, path, separator), output) << path;
-    EXPECT_EQ(reused, output);
+    jobs::TResultPaths results(separator);
+    EXPECT_EQ(results.Next(path), output) << path;
+  }
+}
+
+// Texts of one run, in list order, and the result each gets: never one that another already has.
+TEST(ResultPaths, TextsThatWouldShareAResultEachKeepTheirOwn) {
+  const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> runs = {
+      {{"/t/a.txt", "/t/a.TXT", "/t/a.Txt"}, {"/t/a.par", "/t/a.TXT.par", "/t/a.Txt.par"}},
+      {{"/t/a.TXT", "/t/b.txt", "/t/a.txt"}, {"/t/a.par", "/t/b.par", "/t/a.txt.par"}},
+      {{"/t/.txt", "/t/.TXT"}, {"/t/.par", "/t/.TXT.par"}},
+      // a whole name that is another text's stem, in either order
+      {{"/t/a.txt", "/t/a.TXT.txt", "/t/a.TXT"}, {"/t/a.par", "/t/a.TXT.par", "/t/a.TXT.par.par"}},
+      {{"/t/a.txt", "/t/a.TXT", "/t/a.TXT.txt"}, {"/t/a.par", "/t/a.TXT.par", "/t/a.TXT.txt.par"}},
+      // the same name in two folders is no clash
+      {{"/t/a.txt", "/u/a.txt", "/t/b/a.txt"}, {"/t/a.par", "/u/a.par", "/t/b/a.par"}},
+  };
+  for (const auto& [texts, expected] : runs) {
+    jobs::TResultPaths results('/');
+    std::vector<std::string> got;
+    for (const std::string& text : texts) got.push_back(results.Next(text));
+    EXPECT_EQ(got, expected) << texts.front();
   }
 }
 
@@ -206,7 +230,8 @@ TEST(Script, LongCombinedCommandIsSplitKeepingTheOrder) {
         dialect->Batch ? R"(C:\Corpus\Newspapers 2010\)" : "/corpus/newspapers 2010/";
     const int count = dialect->Batch ? 300 : 4000;
     TStringSink sink;
-    TParseScript script(*dialect, "model.ser.gz", true, "here", "status", sink);
+    jobs::TResultPaths results(dialect->PathSeparator);
+    TParseScript script(*dialect, "model.ser.gz", true, "here", "status", sink, results);
     std::vector<std::string> texts;
     for (int i = 0; i < count; ++i)
       texts.push_back(folder + "article-" + std::to_string(i) + ".txt");
@@ -241,7 +266,8 @@ TEST(ScriptFile, WritesExactlyTheScriptOverAnOlderFile) {
   const std::string path =
       temp.Write("result.bat", "an older, longer script that must be replaced");
   jobs::TScriptFile file(path);
-  TParseScript script(kBatchDialect, "m", false, R"(C:\)", "s", file);
+  jobs::TResultPaths results('\\');
+  TParseScript script(kBatchDialect, "m", false, R"(C:\)", "s", file, results);
   script.AddText(R"(C:\a.txt)");
   ASSERT_TRUE(script.Finish());
   file.Close();
@@ -258,7 +284,8 @@ TEST(ScriptFile, WritesExactlyTheScriptOverAnOlderFile) {
 TEST(ScriptFile, NothingToRunWritesNoFile) {
   TTempFolder temp;
   jobs::TScriptFile file(temp.Path() + "/result.sh");
-  TParseScript script(kShellDialect, "m", true, "/", "s", file);
+  jobs::TResultPaths results('/');
+  TParseScript script(kShellDialect, "m", true, "/", "s", file, results);
   const std::string text = "/a.txt";
   script.AddText(text);
   EXPECT_FALSE(script.Finish());  // the save dialog was cancelled
@@ -301,8 +328,8 @@ class ShellScriptRun : public ::testing::Test {
 
   TParseScript& Script(const std::string& model, bool oneFile) {
     file = std::make_unique<jobs::TScriptFile>(program + "result.sh");
-    builder =
-        std::make_unique<TParseScript>(kShellDialect, model, oneFile, program, StatusPath(), *file);
+    builder = std::make_unique<TParseScript>(kShellDialect, model, oneFile, program, StatusPath(),
+                                             *file, results);
     return *builder;
   }
   std::string StatusPath() const { return program + "status"; }
@@ -327,6 +354,7 @@ class ShellScriptRun : public ::testing::Test {
   TTempFolder temp;
   std::string oldPath, program, consoleOutput;
   std::unique_ptr<jobs::TScriptFile> file;
+  jobs::TResultPaths results{'/'};
   std::unique_ptr<TParseScript> builder;
   const std::vector<std::string> prefix{"-mx1000m",
                                         "-cp",
@@ -347,14 +375,15 @@ TEST_F(ShellScriptRun, EveryTrickyNameReachesTheParserIntact) {
       temp.MakeFolder("my texts/a.txt");  // a folder whose name looks like a text
   const std::string model = temp.Write("model's $dir/english.ser.gz", "m");
   TParseScript& script = Script(model, false);
-  for (const auto& name : names) script.AddText(temp.Write("my texts/a.txt/" + name, "x"));
+  std::vector<std::string> texts;
+  for (const auto& name : names) texts.push_back(temp.Write("my texts/a.txt/" + name, "x"));
+  for (const auto& text : texts) script.AddText(text);
 
   EXPECT_EQ(Run(), 0u);
 
   for (const auto& name : names) {
     const std::string text = folder + "/" + name;
-    std::string output;
-    jobs::AssignOutputPath(output, text, '/');
+    const std::string output = std::string(jobs::ResultStem(text, '/')) + ".par";
     std::vector<std::string> expected = prefix;
     expected.push_back(model);
     expected.push_back(text);
@@ -429,8 +458,9 @@ TEST_F(ShellScriptRun, EachFailedCommandIsReportedAndFailsTheScript) {
 TEST_F(ShellScriptRun, AFolderThatCannotBeEnteredStopsTheScript) {
   const std::string text = temp.Write("a.txt", "x");
   file = std::make_unique<jobs::TScriptFile>(program + "result.sh");
-  builder = std::make_unique<TParseScript>(kShellDialect, "/m.ser.gz", false,
-                                           temp.Path() + "/moved away/", StatusPath(), *file);
+  builder =
+      std::make_unique<TParseScript>(kShellDialect, "/m.ser.gz", false,
+                                     temp.Path() + "/moved away/", StatusPath(), *file, results);
   builder->AddText(text);
   EXPECT_EQ(Run(), 1u);
   EXPECT_FALSE(FileExists(temp.Path() + "/a.par"));

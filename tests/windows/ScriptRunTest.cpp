@@ -65,8 +65,9 @@ class ScriptRunTest : public ::testing::Test {
     const std::string path = folder + std::string(jobs::kBatchDialect.ScriptName);
     {
       jobs::TScriptFile file(path);
+      jobs::TResultPaths results('\\');
       jobs::TParseScript script(jobs::kBatchDialect, model, combined != nullptr, archiveFolder,
-                                folder + "status", file);
+                                folder + "status", file, results);
       for (const std::string& text : texts) script.AddText(text);
       if (combined) script.AddCombinedCommand(combined);
       EXPECT_TRUE(script.Finish());

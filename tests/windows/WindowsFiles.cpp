@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "jobs/ParseScript.h"
+#include "jobs/ResultPaths.h"
 #include "platform/platform.h"
 
 namespace {
@@ -86,8 +86,7 @@ bool Exists(const std::string& path) {
 }
 
 std::string OutputPath(const std::string& textPath) {
-  std::string output;
-  return jobs::AssignOutputPath(output, textPath, '\\');
+  return std::string(jobs::ResultStem(textPath, '\\')) + ".par";
 }
 
 std::string FromHost(std::string path) {
