@@ -1,10 +1,11 @@
 // Where each text's result goes in a run that writes one result per text.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 namespace jobs {
 
@@ -24,9 +25,20 @@ class TResultPaths {
   const std::string& Next(std::string_view textPath);
 
  private:
+  // Results without ".par", mostly views of the texts' paths. A run may hold a hundred thousand
+  // texts, and a node per text would cost as much as writing the script, so this is an
+  // open-addressed table, kept at most half full.
+  struct TSlot {
+    std::size_t Hash = 0;
+    std::string_view Stem;  // no data where the slot is free
+  };
+  bool Take(std::string_view stem);
+  void Grow();
+
   const char separator_;
-  std::unordered_set<std::string_view> taken_;  // results without ".par", mostly views of texts
-  std::deque<std::string> longer_;              // the rare ones that are no part of a text's path
+  std::vector<TSlot> slots_ = std::vector<TSlot>(1024);
+  std::size_t taken_ = 0;
+  std::deque<std::string> longer_;  // the rare ones that are no part of a text's path
   std::string result_;
 };
 

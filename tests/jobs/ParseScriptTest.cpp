@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "RecordingConsole.h"
 #include "TempFolder.h"
@@ -258,6 +259,23 @@ TEST(Script, LongCombinedCommandIsSplitKeepingTheOrder) {
     for (auto text = texts.rbegin(); text != texts.rend(); ++text)
       expected += jobs::QuoteArgument(*dialect, *text) + " ";
     EXPECT_EQ(joinedArguments, expected);
+  }
+}
+
+// Enough texts that the names seen so far are rehashed several times on the way.
+TEST(ResultPaths, ManyTextsKeepTheirPlainResultsAndNeverShareOne) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 5000; ++i) {
+    texts.push_back("/corpus/" + std::to_string(i % 7) + "/text " + std::to_string(i) + ".txt");
+    if (i % 9 == 0) texts.push_back(texts.back().substr(0, texts.back().size() - 3) + "TXT");
+  }
+  jobs::TResultPaths results('/');
+  std::set<std::string> seen;
+  for (const std::string& text : texts) {
+    const std::string result = results.Next(text);
+    const bool variant = text.ends_with(".TXT");
+    EXPECT_EQ(result, variant ? text + ".par" : text.substr(0, text.size() - 4) + ".par");
+    EXPECT_TRUE(seen.insert(result).second) << result;
   }
 }
 
