@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGenericPlugin>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -51,7 +52,17 @@ class TDriver : public QObject {
     if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
       const bool folder = dialog->fileMode() == QFileDialog::Directory;
       Note((folder ? "folder dialog in " : "model dialog in ") + dialog->directory().path());
-      dialog->selectFile(Setting(folder ? "QUILLMARK_DRIVE_TEXTS" : "QUILLMARK_DRIVE_MODEL"));
+      // Typed into the name field, as a person would. selectFile() fills that field only while
+      // it lacks the focus, which it takes once the dialog is activated; a folder dialog with an
+      // empty field answers with the folder it shows, so the answer hung on timing.
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      if (!name) {
+        Note("no name field in the file dialog");
+        dialog->reject();
+        return;
+      }
+      name->setText(Setting(folder ? "QUILLMARK_DRIVE_TEXTS" : "QUILLMARK_DRIVE_MODEL"));
+      Note("chose " + dialog->selectedFiles().join(", "));
       static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
     } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       Note("message " + box->text());
