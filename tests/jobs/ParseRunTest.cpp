@@ -185,7 +185,6 @@ TEST_F(ParseRunTest, NothingToRunAsksNothingAndRunsNothing) {
   }
 }
 
-// The message names how many texts failed and which, from what the script itself reported.
 // Letter case tells these names apart here, so each is a text of its own with a result of its
 // own, even when they are parsed side by side.
 TEST_F(ParseRunTest, CaseVariantTextsEachKeepTheirOwnResult) {
@@ -212,6 +211,7 @@ TEST_F(ParseRunTest, CaseVariantTextsEachKeepTheirOwnResult) {
   }
 }
 
+// The message names how many texts failed and which, from what the script itself reported.
 TEST_F(ParseRunTest, FailureNamesTheFailedTexts) {
   struct TCase {
     const char* name;
