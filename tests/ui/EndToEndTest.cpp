@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include "FormDriver.h"
@@ -253,6 +254,32 @@ TEST_F(HeldRunTest, ClosingTheConsoleStopsTheRunAndSaysSo) {
 
 // Two at a time: every result is right, each line of the console says whose it is, and a text
 // that fails is named.
+// Where letter case tells names apart, "notes.txt" and "notes.TXT" are two texts; the later one in
+// the list keeps its whole name in its result, so that neither result overwrites the other.
+TEST_F(EndToEndTest, TextsDifferingOnlyInTheirExtensionsCaseKeepTheirOwnResults) {
+  const std::string cases = temp.MakeFolder("cases");
+  const std::string lower = temp.Write("cases/notes.txt", "Lowercase speaks first.");
+  const std::string upper = temp.Write("cases/notes.TXT", "Uppercase speaks first.");
+  driver->ChooseFolder(cases, false);
+  driver->ChooseModel(model);
+
+  Run();
+
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind("10 file(s), ", 0), 0u) << Messages()[0];
+  const selection::TTextList& list = driver->form.TextList();
+  const std::string& earlier = list.Entry(list.Count() - 2).Path;
+  const std::string& later = list.Entry(list.Count() - 1).Path;
+  ASSERT_EQ(std::set<std::string>({earlier, later}), std::set<std::string>({lower, upper}));
+  const auto word = [&](const std::string& text) {
+    return text == lower ? "Lowercase" : "Uppercase";
+  };
+  EXPECT_NE(ReadFile(cases + "/notes.par").find("(X " + std::string(word(earlier)) + ")"),
+            std::string::npos);
+  EXPECT_NE(ReadFile(later + ".par").find("(X " + std::string(word(later)) + ")"),
+            std::string::npos);
+}
+
 TEST_F(EndToEndTest, TwoTextsAtATimeParseEveryTextAndNameTheOneThatFailed) {
   QSpinBox* workers = driver->Get<QSpinBox>("spnWorkers");
   EXPECT_EQ(workers->value(), 1);
