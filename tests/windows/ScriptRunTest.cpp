@@ -47,15 +47,8 @@ class ScriptRunTest : public ::testing::Test {
     model = temp.Write("models\\english %model%.ser.gz", "model");
     record = temp.Path() + "\\calls.txt";
     ::SetEnvironmentVariableA("QUILLMARK_JAVA_RECORD", record.c_str());
-    char path[32767];
-    const DWORD length = ::GetEnvironmentVariableA("PATH", path, sizeof path);
-    oldPath.assign(path, length);
-    ::SetEnvironmentVariableA("PATH", (FromHost(QUILLMARK_JAVA_FOLDER) + ";" + oldPath).c_str());
   }
-  void TearDown() override {
-    ::SetEnvironmentVariableA("PATH", oldPath.c_str());
-    ::SetEnvironmentVariableA("QUILLMARK_JAVA_RECORD", nullptr);
-  }
+  void TearDown() override { ::SetEnvironmentVariableA("QUILLMARK_JAVA_RECORD", nullptr); }
 
   // Builds a script for the texts, given in list order, into a private folder, runs it as a run
   // does and removes the folder again. What the script reported is kept in `status`.
@@ -90,8 +83,9 @@ class ScriptRunTest : public ::testing::Test {
     return RunScript(texts, combined.c_str(), program);
   }
 
+  TSearchPathFirst java{FromHost(QUILLMARK_JAVA_FOLDER)};  // the stand-in that records its calls
   TWindowsFolder temp;
-  std::string program, model, record, oldPath, status;
+  std::string program, model, record, status;
 };
 
 // Names that cmd would otherwise expand, split or take for its own syntax.

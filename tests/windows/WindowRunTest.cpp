@@ -16,11 +16,7 @@ class WindowRunTest : public ::testing::Test {
     temp.Write("program\\stanford-parser.jar", "archive");
     model = temp.Write("models\\english.ser.gz", "model");
     texts = temp.MakeFolder("texts 100% & more");
-    char path[32767];
-    oldPath.assign(path, ::GetEnvironmentVariableA("PATH", path, sizeof path));
-    ::SetEnvironmentVariableA("PATH", (FromHost(QUILLMARK_JAVA_FOLDER) + ";" + oldPath).c_str());
   }
-  void TearDown() override { ::SetEnvironmentVariableA("PATH", oldPath.c_str()); }
 
   // Runs the texts from the window, `atATime` of them at once.
   void Run(const std::vector<std::pair<std::string, std::string>>& namesAndContents,
@@ -50,8 +46,9 @@ class WindowRunTest : public ::testing::Test {
     return found;
   }
 
+  TSearchPathFirst java{FromHost(QUILLMARK_JAVA_FOLDER)};  // the stand-in parser
   TWindowsFolder temp;
-  std::string program, model, texts, oldPath;
+  std::string program, model, texts;
   std::unique_ptr<TFormDriver> driver;
 };
 

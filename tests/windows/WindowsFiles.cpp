@@ -59,6 +59,14 @@ std::string TWindowsFolder::Write(const std::string& relativePath,
   return path;
 }
 
+TSearchPathFirst::TSearchPathFirst(const std::string& folder) {
+  char path[32767];
+  old_.assign(path, ::GetEnvironmentVariableA("PATH", path, sizeof path));
+  ::SetEnvironmentVariableA("PATH", (folder + ";" + old_).c_str());
+}
+
+TSearchPathFirst::~TSearchPathFirst() { ::SetEnvironmentVariableA("PATH", old_.c_str()); }
+
 void WriteWindowsFile(const std::string& path, const std::string& content) {
   const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);

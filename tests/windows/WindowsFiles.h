@@ -22,6 +22,18 @@ class TWindowsFolder {
   std::string path_;
 };
 
+// A folder first on the program's search path while this lives; the old path comes back after.
+class TSearchPathFirst {
+ public:
+  explicit TSearchPathFirst(const std::string& folder);
+  ~TSearchPathFirst();
+  TSearchPathFirst(const TSearchPathFirst&) = delete;
+  TSearchPathFirst& operator=(const TSearchPathFirst&) = delete;
+
+ private:
+  std::string old_;
+};
+
 void WriteWindowsFile(const std::string& path, const std::string& content);
 std::string ReadWindowsFile(const std::string& path);
 bool Exists(const std::string& path);
