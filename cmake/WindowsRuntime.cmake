@@ -58,10 +58,11 @@ add_custom_command(
   OUTPUT ${QUILLMARK_WINDOWS_ZIP}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${PROJECT_BINARY_DIR}/package
   COMMAND ${CMAKE_COMMAND} -E make_directory ${_stage}
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:quillmark> ${QUILLMARK_WINDOWS_DLLS} ${_stage}/
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:quillmark> ${QUILLMARK_WINDOWS_DLLS}
+          ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/quillmark-texts.jar ${_stage}/
   ${_stage_commands}
   COMMAND ${CMAKE_COMMAND} -E chdir ${PROJECT_BINARY_DIR}/package
           ${CMAKE_COMMAND} -E tar cf ${QUILLMARK_WINDOWS_ZIP} --format=zip quillmark-${PROJECT_VERSION}-win64
-  DEPENDS quillmark ${QUILLMARK_WINDOWS_DLLS}
+  DEPENDS quillmark quillmark_texts_jar ${QUILLMARK_WINDOWS_DLLS}
   VERBATIM)
 add_custom_target(windows_package ALL DEPENDS ${QUILLMARK_WINDOWS_ZIP})

@@ -47,6 +47,41 @@ struct TWorkerScript {
   TStatusFile Status;
 };
 
+// The checked texts, counted from 0 in list order, that one command of a worker's script covers:
+// `Count` of them from `First`. Per text, the texts are dealt out to the workers in turn; a
+// one-file script gives them last to first, several to a command.
+struct TCommandTexts {
+  int First = 0;
+  int Count = 0;
+};
+
+class TCommandCoverage {
+ public:
+  TCommandCoverage(const std::vector<TWorkerScript>& scripts, bool oneFile, int texts)
+      : workers_(static_cast<int>(scripts.size())), oneFile_(oneFile) {
+    if (!oneFile) return;
+    // Where each command's texts end, from the end of the list backwards.
+    int end = texts;
+    for (const std::size_t count : scripts[0].CommandTexts) {
+      ends_.push_back(end);
+      end -= static_cast<int>(count);
+    }
+  }
+
+  // `command` counts from 1, as the status file does.
+  TCommandTexts Of(int worker, std::size_t command) const {
+    if (!oneFile_) return {worker + static_cast<int>(command - 1) * workers_, 1};
+    const int end = ends_[command - 1];
+    const int count = end - (command < ends_.size() ? ends_[command] : 0);
+    return {end - count, count};
+  }
+
+ private:
+  int workers_;
+  bool oneFile_;
+  std::vector<int> ends_;
+};
+
 // Writes a script for each worker, the checked texts dealt out to them in turn, and lets go of
 // the builders and their texts before anything runs. Nothing when there is nothing to run.
 std::vector<TWorkerScript> WriteScripts(const selection::TTextList& list,
@@ -57,14 +92,23 @@ std::vector<TWorkerScript> WriteScripts(const selection::TTextList& list,
   std::vector<TWorkerScript> scripts;
   std::vector<std::unique_ptr<TScriptFile>> files;
   std::vector<std::unique_ptr<TParseScript>> builders;
+  std::vector<std::unique_ptr<TScriptFile>> textLists;
+  std::vector<std::unique_ptr<TOneStart>> oneStarts;
   TResultPaths results(dialect.PathSeparator);
+  const bool startOnce = settings.StartOnce && !settings.OneFile;
   for (int worker = 0; worker < workers; ++worker) {
     const std::string status = folder + WorkerFileName("status", worker, workers);
     files.push_back(std::make_unique<TScriptFile>(
         folder + WorkerFileName(dialect.ScriptName, worker, workers)));
-    builders.push_back(std::make_unique<TParseScript>(dialect, settings.ModelPath, settings.OneFile,
-                                                      settings.ArchiveFolder, status, *files.back(),
-                                                      results));
+    if (startOnce) {
+      const std::string texts = folder + WorkerFileName("texts", worker, workers);
+      textLists.push_back(std::make_unique<TScriptFile>(texts, false));
+      oneStarts.push_back(
+          std::make_unique<TOneStart>(TOneStart{settings.HelperArchive, texts, *textLists.back()}));
+    }
+    builders.push_back(std::make_unique<TParseScript>(
+        dialect, settings.ModelPath, settings.OneFile, settings.ArchiveFolder, status,
+        *files.back(), results, startOnce ? oneStarts.back().get() : nullptr));
     scripts.push_back({{}, 0, {}, TStatusFile(status)});
   }
   for (int i = 0, ordinal = 0; i < list.Count(); ++i) {
@@ -80,6 +124,7 @@ std::vector<TWorkerScript> WriteScripts(const selection::TTextList& list,
   for (std::size_t worker = 0; worker < builders.size(); ++worker) {
     if (!builders[worker]->Finish()) return {};
     files[worker]->Close();
+    if (startOnce) textLists[worker]->Close();
     scripts[worker].CommandLine = ScriptCommandLine(dialect, files[worker]->Path());
     scripts[worker].Commands = builders[worker]->Commands();
     scripts[worker].CommandTexts = builders[worker]->CommandTexts();
@@ -87,25 +132,22 @@ std::vector<TWorkerScript> WriteScripts(const selection::TTextList& list,
   return scripts;
 }
 
-// The checked texts the failed commands were given, in list order. The texts are dealt out to
-// the workers in turn; a one-file script gives them last to first.
-std::vector<int> FailedTexts(const std::vector<TWorkerScript>& scripts, bool oneFile, int texts) {
+// The checked texts the failed commands were given, in list order. With one start, a text the
+// entry point never reported done failed too: it ends early only when it cannot go on.
+std::vector<int> FailedTexts(const std::vector<TWorkerScript>& scripts,
+                             const TCommandCoverage& coverage, bool unreportedFailed) {
   std::vector<int> failed;
-  const int workers = static_cast<int>(scripts.size());
-  for (int worker = 0; worker < workers; ++worker) {
-    const TWorkerScript& script = scripts[static_cast<std::size_t>(worker)];
-    for (const std::uint32_t command : script.Status.Failed()) {
-      if (command == 0 || command > script.Commands) continue;
-      if (!oneFile) {
-        failed.push_back(worker + static_cast<int>(command - 1) * workers);
-        continue;
-      }
-      int end = texts;
-      for (std::uint32_t c = 1; c < command; ++c)
-        end -= static_cast<int>(script.CommandTexts[c - 1]);
-      for (int text = end - static_cast<int>(script.CommandTexts[command - 1]); text < end; ++text)
-        failed.push_back(text);
-    }
+  const auto add = [&](int worker, std::size_t command) {
+    const TCommandTexts texts = coverage.Of(worker, command);
+    for (int i = 0; i < texts.Count; ++i) failed.push_back(texts.First + i);
+  };
+  for (std::size_t worker = 0; worker < scripts.size(); ++worker) {
+    const TWorkerScript& script = scripts[worker];
+    for (const std::uint32_t command : script.Status.Failed())
+      if (command != 0 && command <= script.Commands) add(static_cast<int>(worker), command);
+    if (unreportedFailed)
+      for (std::size_t command = script.Status.Done() + 1; command <= script.Commands; ++command)
+        add(static_cast<int>(worker), command);
   }
   std::sort(failed.begin(), failed.end());
   failed.erase(std::unique(failed.begin(), failed.end()), failed.end());
@@ -183,15 +225,17 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
 
   std::vector<std::string> commandLines;
   for (const TWorkerScript& script : scripts) commandLines.push_back(script.CommandLine);
+  const TCommandCoverage coverage(scripts, settings.OneFile, texts);
   const auto textsDone = [&] {
-    std::size_t done = 0;
-    for (TWorkerScript& script : scripts) {
+    int done = 0;
+    for (std::size_t worker = 0; worker < scripts.size(); ++worker) {
+      TWorkerScript& script = scripts[worker];
       script.Status.Poll();
       const std::size_t commands = std::min(script.Status.Done(), script.Commands);
-      if (!settings.OneFile) done += commands;
-      for (std::size_t c = 0; settings.OneFile && c < commands; ++c) done += script.CommandTexts[c];
+      for (std::size_t command = 1; command <= commands; ++command)
+        done += coverage.Of(static_cast<int>(worker), command).Count;
     }
-    return static_cast<int>(done);
+    return done;
   };
   // A lone command says nothing until it ends: the bar then only shows that it runs.
   const bool countable = !settings.OneFile || scripts[0].Commands > 1;
@@ -217,7 +261,8 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
     return;
   }
   textsDone();
-  const std::vector<int> failed = FailedTexts(scripts, settings.OneFile, texts);
+  const std::vector<int> failed =
+      FailedTexts(scripts, coverage, settings.StartOnce && !settings.OneFile);
   if (outcome.ExitStatus != 0 || !failed.empty()) {
     window.ShowMessage(FailureMessage(list, failed, texts, outcome.ExitStatus));
     return;

@@ -17,6 +17,10 @@ struct TRunSettings {
   bool OneFile = false;
   int SelectedCount = 0;
   int Workers = 1;  // per-file mode: how many texts are parsed at a time
+  // Per-file mode: one start of the parser for all the texts of a worker, through the program's
+  // own entry point in this archive, instead of one start a text.
+  bool StartOnce = false;
+  std::string HelperArchive = {};
 };
 
 // Starts command lines at once and waits for all of them; platform::RunAndWait in the program.

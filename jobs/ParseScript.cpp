@@ -38,12 +38,16 @@ void AppendQuotedTo(std::string& out, const TScriptDialect& dialect, std::string
   out += quote;
 }
 
-// Everything of a parser command up to and including the model and the blank after it.
-std::string CommandPrefix(const TScriptDialect& dialect, const std::string& modelPath) {
+// Everything of a parser command up to and including the model and the blank after it. With the
+// program's own entry point, its archive follows the parser's on the class path.
+std::string CommandPrefix(const TScriptDialect& dialect, const std::string& modelPath,
+                          const std::string& helperArchive = {}) {
   std::string prefix;
   prefix.append(kJavaLauncher).append(" ").append(kHeapOption).append(" ").append(kClassPathOption);
-  prefix.append(" ").append(QuoteArgument(dialect, ClassPath(dialect.ClassPathSeparator)));
-  prefix.append(" ").append(kBatchClass).append(" ").append(kOutputFormatOption);
+  prefix.append(" ").append(
+      QuoteArgument(dialect, ClassPath(dialect.ClassPathSeparator) + helperArchive));
+  prefix.append(" ").append(helperArchive.empty() ? kBatchClass : kHelperClass);
+  prefix.append(" ").append(kOutputFormatOption);
   prefix.append(" ").append(QuoteArgument(dialect, kOutputFormats)).append(" ");
   prefix.append(QuoteArgument(dialect, modelPath)).append(" ");
   return prefix;
@@ -51,7 +55,8 @@ std::string CommandPrefix(const TScriptDialect& dialect, const std::string& mode
 
 // The shell's helpers: `t` shows which text comes next, clearing the console first as long as
 // nothing has failed, so that the messages of every failed text stay; `s` reports a command's
-// outcome to the status file and keeps the last failing status as the script's own.
+// outcome to the status file and keeps the last failing status as the script's own. `s` reads
+// the status from `$?`, so its call must be the very next command after the parser's.
 constexpr std::string_view kShellShowClearing =
     R"(t() { [ "$status" != 0 ] || printf '\033[2J\033[H'; printf '%s\n' "$1"; })";
 constexpr std::string_view kShellShow = R"(t() { printf '%s\n' "$1"; })";
@@ -71,7 +76,8 @@ std::string ScriptCommandLine(const TScriptDialect& dialect, const std::string& 
   return dialect.Batch ? "\"" + scriptPath + "\"" : "/bin/sh " + QuoteArgument(dialect, scriptPath);
 }
 
-TScriptFile::TScriptFile(std::string path) : path_(std::move(path)) {}
+TScriptFile::TScriptFile(std::string path, bool forInterpreter)
+    : path_(std::move(path)), forInterpreter_(forInterpreter) {}
 
 TScriptFile::~TScriptFile() {
   if (file_) std::fclose(file_);
@@ -87,7 +93,7 @@ void TScriptFile::Write(std::string_view bytes) {
     if (!file_) Fail(errno);
     std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
   }
-  const std::string_view script = platform::ScriptBytes(bytes, recoded_);
+  const std::string_view script = forInterpreter_ ? platform::ScriptBytes(bytes, recoded_) : bytes;
   if (std::fwrite(script.data(), 1, script.size(), file_) != script.size()) Fail(errno);
 }
 
@@ -97,11 +103,14 @@ void TScriptFile::Close() {
 
 TParseScript::TParseScript(const TScriptDialect& dialect, const std::string& modelPath,
                            bool oneFile, const std::string& archiveFolder,
-                           const std::string& statusPath, TScriptSink& sink, TResultPaths& results)
+                           const std::string& statusPath, TScriptSink& sink, TResultPaths& results,
+                           const TOneStart* oneStart)
     : dialect_(dialect),
       prefix_(CommandPrefix(dialect, modelPath)),
       quotedStatus_(QuoteArgument(dialect, statusPath)),
+      modelPath_(modelPath),
       oneFile_(oneFile),
+      oneStart_(oneFile ? nullptr : oneStart),
       sink_(sink),
       results_(results) {
   // Nothing may run in another folder, where another archive could be found. The batch form
@@ -124,6 +133,7 @@ TParseScript::TParseScript(const TScriptDialect& dialect, const std::string& mod
   Put("q=");
   Put(quotedStatus_);
   EndLine();
+  if (oneStart_) return;
   Put(oneFile ? kShellShow : kShellShowClearing);
   EndLine();
   Put(kShellReport);
@@ -180,6 +190,7 @@ void TParseScript::EndCommand(std::size_t texts) {
     Put(quotedStatus_);
     Put(" echo done ");
   } else {
+    // Right after the parser's command: `s` takes its status from `$?`.
     EndLine();
     Put("s ");
   }
@@ -192,6 +203,15 @@ void TParseScript::EndCommand(std::size_t texts) {
 void TParseScript::AddText(std::string_view path) {
   if (oneFile_) {
     texts_.push_back(path);
+    return;
+  }
+  if (oneStart_) {
+    const std::string& result = results_.Next(path);
+    oneStart_->Texts.Write(path);
+    oneStart_->Texts.Write(std::string_view("", 1));
+    oneStart_->Texts.Write(result);
+    oneStart_->Texts.Write(std::string_view("", 1));
+    ++commands_;
     return;
   }
   BeginCommand(path);
@@ -233,11 +253,59 @@ void TParseScript::AddCombinedCommand(const std::string& name) {
   flush();
 }
 
+// The entry point goes on after a text that fails; only a Java that dies ends it early. It is
+// started again then, as long as the start before got further: it blames the text it died on.
+void TParseScript::AddStartOnce() {
+  const std::string command = CommandPrefix(dialect_, modelPath_, oneStart_->HelperArchive) +
+                              QuoteArgument(dialect_, oneStart_->TextsPath) + " " + quotedStatus_;
+  const std::string finished = std::to_string(kSomeTextsFailed);
+  if (dialect_.Batch) {
+    Put("type nul >>" + quotedStatus_);
+    EndLine();
+    Put(":again");
+    EndLine();
+    Put("for %%s in (" + quotedStatus_ + ") do set QUILLMARK_BEFORE=%%~zs");
+    EndLine();
+    Put(command);
+    EndLine();
+    Put("set QUILLMARK_STATUS=%ERRORLEVEL%");
+    EndLine();
+    Put("if %QUILLMARK_STATUS% EQU 0 exit /b 0");
+    EndLine();
+    Put("if %QUILLMARK_STATUS% EQU " + finished + " exit /b " + finished);
+    EndLine();
+    Put("for %%s in (" + quotedStatus_ + ") do set QUILLMARK_AFTER=%%~zs");
+    EndLine();
+    Put("if %QUILLMARK_AFTER% NEQ %QUILLMARK_BEFORE% goto again");
+    EndLine();
+    Put("exit /b %QUILLMARK_STATUS%");
+    EndLine();
+    return;
+  }
+  Put(R"(: >>"$q")");
+  EndLine();
+  Put(R"(while b=$(wc -c <"$q"); )" + command + "; status=$?");
+  EndLine();
+  Put(R"(  [ "$status" != 0 ] && [ "$status" != )" + finished +
+      R"sh( ] && [ "$(wc -c <"$q")" != "$b" ])sh");
+  EndLine();
+  Put("do :; done");
+  EndLine();
+}
+
 bool TParseScript::Finish() {
   texts_ = {};
   if (commands_ == 0) {
     pending_ = {};
     return false;
+  }
+  if (oneStart_) {
+    AddStartOnce();
+    if (dialect_.Batch) {
+      Flush(0);
+      pending_ = {};
+      return true;
+    }
   }
   if (dialect_.Batch) {
     Put("exit /b %QUILLMARK_STATUS%");

@@ -44,7 +44,8 @@ class TScriptSink {
 // script with nothing to run never reaches the disk.
 class TScriptFile : public TScriptSink {
  public:
-  explicit TScriptFile(std::string path);
+  // A file the command interpreter reads is written in its code page; another keeps the bytes.
+  explicit TScriptFile(std::string path, bool forInterpreter = true);
   ~TScriptFile() override;
   TScriptFile(const TScriptFile&) = delete;
   TScriptFile& operator=(const TScriptFile&) = delete;
@@ -59,19 +60,29 @@ class TScriptFile : public TScriptSink {
   [[noreturn]] void Fail(int error) const;
 
   std::string path_;
+  bool forInterpreter_;
   std::FILE* file_ = nullptr;
   std::string recoded_;  // the bytes cmd reads, on Windows
 };
 
+// Per-file mode with one start of the parser for all the texts: the texts and their results go
+// to a list, and the script starts the program's own entry point over it, again after a Java that
+// died in the middle of a text, as long as each start gets further.
+struct TOneStart {
+  std::string HelperArchive;  // the entry point's archive, a full path
+  std::string TextsPath;      // the list: text and result, each ended by a NUL byte
+  TScriptSink& Texts;         // where the list is written
+};
+
 // Writes the lines for the checked texts to a sink as they come. Each command reports to the
 // status file when it is done, and first whether it failed: one line "done <n>" or "failed <n>",
-// n counting the script's commands from 1. The results of one text each are named by `results`,
-// which the scripts of one run share.
+// n counting the script's commands from 1; with one start, n counts the texts. The results of
+// one text each are named by `results`, which the scripts of one run share.
 class TParseScript {
  public:
   TParseScript(const TScriptDialect& dialect, const std::string& modelPath, bool oneFile,
                const std::string& archiveFolder, const std::string& statusPath, TScriptSink& sink,
-               TResultPaths& results);
+               TResultPaths& results, const TOneStart* oneStart = nullptr);
 
   // Called for each checked text in list order. The path is kept by reference, so it must outlive
   // the script and `results`.
@@ -94,11 +105,14 @@ class TParseScript {
   // A command's line is begun with the fixed start and ended with its report to the status file.
   void BeginCommand(std::string_view shownName);
   void EndCommand(std::size_t texts);
+  void AddStartOnce();
 
   const TScriptDialect& dialect_;
   const std::string prefix_;
   const std::string quotedStatus_;
+  const std::string modelPath_;
   const bool oneFile_;
+  const TOneStart* const oneStart_;
   TScriptSink& sink_;
   TResultPaths& results_;
   std::string pending_;  // what is not written yet; nothing is before the first command

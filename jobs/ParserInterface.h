@@ -18,6 +18,13 @@ inline constexpr std::string_view kOutputFormatOption = "-outputFormat";
 inline constexpr std::string_view kOutputFormats = "penn,typedDependencies";
 inline constexpr std::string_view kGuiClass = "edu.stanford.nlp.parser.ui.Parser";
 
+// The program's own entry point that parses many texts with one start of the parser, beside the
+// program. Its exit status is 0 when every text was parsed and kSomeTextsFailed when every text
+// was tried and some failed; anything else means it did not get through its list.
+inline constexpr std::string_view kHelperArchive = "quillmark-texts.jar";
+inline constexpr std::string_view kHelperClass = "quillmark.ParseTexts";
+inline constexpr int kSomeTextsFailed = 2;
+
 // The relative class path: the archive in the current folder, followed by the system's list
 // separator (";" on Windows, ":" on POSIX).
 inline std::string ClassPath(char listSeparator) {

@@ -214,12 +214,14 @@ void TForm1::ckbOneFileClick() {
   const bool perFile = !ui_->ckbOneFile->isChecked();
   ui_->lblWorkers->setEnabled(perFile);
   ui_->spnWorkers->setEnabled(perFile);
+  ui_->ckbStartOnce->setEnabled(perFile);
 }
 
 void TForm1::btnRunClick() {
   jobs::ParseRun(list_,
                  {jobs::ArchiveFolder(programFolder_), modelPath_, ui_->ckbOneFile->isChecked(),
-                  selectedCount_, ui_->spnWorkers->value()},
+                  selectedCount_, ui_->spnWorkers->value(), ui_->ckbStartOnce->isChecked(),
+                  programFolder_ + std::string(jobs::kHelperArchive)},
                  *this);
 }
 

@@ -1,0 +1,165 @@
+// Parses many texts with one start of the Stanford Parser: the model is loaded once, and each text
+// then goes through the parser's own file parsing, as if it had been named alone on the parser's
+// command line, so its result holds the same bytes as that command's output.
+//
+//   quillmark.ParseTexts -outputFormat FORMATS [PARSER OPTIONS] MODEL TEXTS STATUS
+//
+// TEXTS holds pairs of paths, each ended by a NUL byte: a text, then the file for its result. The
+// k-th pair reports to STATUS as the k-th command of a script does: "done k", after "failed k"
+// when it failed. "begun k" comes first, so that a start after a Java that died in the middle of a
+// text blames that text and goes on with the next. Pairs already done are skipped.
+//
+// Exit status: 0 when every text is done and none failed, 2 when every text is done and some
+// failed, anything else when this start did not get through the list.
+//
+// The parser's classes are reached by name: the archive is a thing the user brings, and this
+// compiles against the JDK alone.
+package quillmark;
+
+import java.io.FileOutputStream;
+import java.io.IOException;
+import java.io.OutputStream;
+import java.lang.reflect.InvocationTargetException;
+import java.lang.reflect.Method;
+import java.lang.reflect.Modifier;
+import java.nio.charset.Charset;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.HashSet;
+import java.util.List;
+import java.util.Set;
+
+public final class ParseTexts {
+  private static final String PARSER = "edu.stanford.nlp.parser.lexparser.LexicalizedParser";
+  private static final String FILE_PARSER = "edu.stanford.nlp.parser.lexparser.ParseFiles";
+  private static final String EXTENSION = "par";
+
+  private final Set<Integer> done = new HashSet<>();
+  private final Set<Integer> failed = new HashSet<>();
+  private final Set<Integer> begun = new HashSet<>();
+  private final OutputStream status;
+
+  private ParseTexts(OutputStream status) {
+    this.status = status;
+  }
+
+  public static void main(String[] args) throws Exception {
+    if (args.length < 5) {
+      System.err.println(
+          "usage: quillmark.ParseTexts -outputFormat FORMATS [OPTIONS] MODEL TEXTS STATUS");
+      System.exit(1);
+    }
+    final int n = args.length;
+    final String model = args[n - 3];
+    final Path status = Paths.get(args[n - 1]);
+    final List<String> flags = new ArrayList<>(Arrays.asList(args).subList(0, n - 3));
+    final List<String> pairs = readPairs(Paths.get(args[n - 2]));
+    // The parser writes each text's output into a folder of this run's own, named after the
+    // text's file name; it is copied to the text's result from there.
+    final Path outputs = Paths.get(args[n - 2] + ".out");
+    Files.createDirectories(outputs);
+    flags.addAll(Arrays.asList("-writeOutputFiles", "-outputFilesDirectory", outputs.toString(),
+        "-outputFilesExtension", EXTENSION));
+    try (OutputStream out = new FileOutputStream(status.toFile(), true)) {
+      final ParseTexts run = new ParseTexts(out);
+      run.readStatus(status);
+      System.exit(run.parse(model, flags, pairs, outputs));
+    }
+  }
+
+  // The paths are the bytes the program holds; Java decodes them as it decodes its arguments.
+  private static List<String> readPairs(Path file) throws IOException {
+    final Charset names = Charset.forName(System.getProperty("sun.jnu.encoding", "UTF-8"));
+    final byte[] bytes = Files.readAllBytes(file);
+    final List<String> pairs = new ArrayList<>();
+    for (int start = 0, i = 0; i < bytes.length; ++i) {
+      if (bytes[i] != 0) continue;
+      pairs.add(new String(bytes, start, i - start, names));
+      start = i + 1;
+    }
+    return pairs;
+  }
+
+  private void readStatus(Path file) throws IOException {
+    for (String line : Files.readAllLines(file, StandardCharsets.ISO_8859_1)) {
+      final String[] words = line.trim().split(" ");
+      if (words.length != 2) continue;
+      final int k = Integer.parseInt(words[1]);
+      if (words[0].equals("done")) done.add(k);
+      if (words[0].equals("failed")) failed.add(k);
+      if (words[0].equals("begun")) begun.add(k);
+    }
+  }
+
+  private void report(String what, int k) throws IOException {
+    status.write((what + " " + k + "\n").getBytes(StandardCharsets.ISO_8859_1));
+    status.flush();
+    if (what.equals("failed")) failed.add(k);
+    if (what.equals("done")) done.add(k);
+  }
+
+  private int parse(String model, List<String> flags, List<String> pairs, Path outputs)
+      throws Exception {
+    final int texts = pairs.size() / 2;
+    for (int k = 1; k <= texts; ++k) {
+      if (begun.contains(k) && !done.contains(k)) {
+        System.err.println("The parser ended while it parsed " + pairs.get(2 * k - 2) + ".");
+        report("failed", k);
+        report("done", k);
+      }
+    }
+    if (done.size() >= texts) return failed.isEmpty() ? 0 : 2;
+
+    final Class<?> parserClass = Class.forName(PARSER);
+    final Object parser = parserClass.getMethod("loadModel", String.class, String[].class)
+                              .invoke(null, model, flags.toArray(new String[0]));
+    final Object options = parserClass.getMethod("getOp").invoke(parser);
+    final Object treePrint = parserClass.getMethod("getTreePrint").invoke(parser);
+    final Method parseFiles = staticMethod(Class.forName(FILE_PARSER), "parseFiles", 11);
+
+    for (int k = 1; k <= texts; ++k) {
+      if (done.contains(k)) continue;
+      final String text = pairs.get(2 * k - 2);
+      report("begun", k);
+      // The result is emptied first, as a redirection of the parser's output would, so that no
+      // earlier result is left looking like this run's.
+      try (OutputStream result = new FileOutputStream(pairs.get(2 * k - 1))) {
+        final Path output = outputs.resolve(Paths.get(text).getFileName() + "." + EXTENSION);
+        Files.deleteIfExists(output);
+        parseFiles.invoke(null, new String[] {text}, 0, false, null, null, null, null, null,
+            options, treePrint, parser);
+        Files.copy(output, result);
+        Files.deleteIfExists(output);
+      } catch (InvocationTargetException e) {
+        showFailure(e.getCause());
+        report("failed", k);
+      } catch (IOException | RuntimeException | OutOfMemoryError e) {
+        showFailure(e);
+        report("failed", k);
+      }
+      report("done", k);
+    }
+    return failed.isEmpty() ? 0 : 2;
+  }
+
+  // As Java shows an exception that ends a program, so the console reads as with one start a text.
+  private static void showFailure(Throwable failure) {
+    System.err.print("Exception in thread \"main\" ");
+    failure.printStackTrace();
+  }
+
+  private static Method staticMethod(Class<?> owner, String name, int parameters)
+      throws NoSuchMethodException {
+    for (Method method : owner.getMethods()) {
+      if (method.getName().equals(name) && method.getParameterCount() == parameters
+          && Modifier.isStatic(method.getModifiers())) {
+        return method;
+      }
+    }
+    throw new NoSuchMethodException(owner.getName() + "." + name);
+  }
+}
