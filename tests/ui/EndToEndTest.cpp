@@ -30,6 +30,7 @@ class EndToEndTest : public ::testing::Test {
     ::setenv("XDG_DATA_HOME", (temp.Path() + "/data").c_str(), 1);
     program = temp.MakeFolder("program") + "/";
     fs::copy_file(QUILLMARK_STANDIN_JAR, program + "stanford-parser.jar");
+    fs::copy_file(QUILLMARK_HELPER_JAR, program + "quillmark-texts.jar");
     model = temp.Write("models/english's $model.ser.gz", "model");
     first = temp.MakeFolder("texts one");
     second = temp.MakeFolder("texts 'two' $x");
@@ -51,6 +52,25 @@ class EndToEndTest : public ::testing::Test {
   }
 
   void Run() { driver->Click("btnRun"); }
+  void SetWorkers(int count) {
+    QSpinBox* workers = driver->Get<QSpinBox>("spnWorkers");
+    QTest::mouseClick(workers, Qt::LeftButton);
+    QTest::keyClick(workers, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(workers, QString::number(count));
+    ASSERT_EQ(workers->value(), count);
+  }
+  void SetStartOnce(bool on) {
+    QCheckBox* box = driver->Get<QCheckBox>("ckbStartOnce");
+    if (box->isChecked() != on) QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_EQ(box->isChecked(), on);
+  }
+  // Every result of the listed texts, by path, as they are now.
+  std::map<std::string, std::string> Results() {
+    std::map<std::string, std::string> results;
+    for (const auto& entry : fs::recursive_directory_iterator(temp.Path()))
+      if (entry.path().extension() == ".par") results[entry.path()] = ReadFile(entry.path());
+    return results;
+  }
   // What the boxes said, and the folders opened, through the run.
   std::vector<std::string> Messages() { return driver->Messages(); }
   const std::vector<std::string>& OpenedFolders() { return driver->answers.openedFolders; }
@@ -185,7 +205,7 @@ class HeldRunTest : public EndToEndTest {
     fs::permissions(bin + "/java", fs::perms::owner_all);
     oldPath = std::getenv("PATH");
     ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
-    held = temp.Write("texts one/hold.txt", "Held text waits.");
+    held = temp.Write("texts one/hold.txt", "hold " + release);
     driver->ChooseFolder(first, false);
     driver->ForgetShown();  // the texts listed already
     driver->ChooseModel(model);
@@ -329,6 +349,129 @@ TEST_F(EndToEndTest, TheArchiveInTheUsersDataFolderIsUsedWhenTheProgramsFolderHa
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ::unsetenv("QUILLMARK_STANDIN_GUI_RECORD");
   EXPECT_EQ(ReadFile(record), "cwd=" + data.substr(0, data.size() - 1) + "\targs=\n");
+}
+
+}  // namespace
+
+namespace {
+
+// One start of the parser for all the texts gives every text the result it gets with a start of
+// its own: the same files, byte for byte, the shared-result rule included.
+TEST_F(EndToEndTest, StartingTheParserOnceGivesEveryTextTheSameResult) {
+  temp.Write("texts one/plain.TXT", "Capital speaks first.");
+  driver->ChooseFolder(first, false);
+  driver->ForgetShown();
+  driver->ChooseModel(model);
+  EXPECT_FALSE(driver->Get<QCheckBox>("ckbStartOnce")->isChecked()) << "off by default";
+  Run();
+  ASSERT_EQ(Messages().size(), 1u);
+  const std::map<std::string, std::string> separately = Results();
+  ASSERT_EQ(separately.size(), 9u);
+  EXPECT_EQ(separately.count(first + "/plain.TXT.par"), 1u);
+  for (const int workers : {1, 2}) {
+    SCOPED_TRACE(workers);
+    for (const auto& entry : separately) fs::remove(entry.first);
+    driver->ForgetShown();
+    SetWorkers(workers);
+    SetStartOnce(true);
+
+    Run();
+
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].rfind("9 file(s), ", 0), 0u) << Messages()[0];
+    EXPECT_EQ(Results(), separately);
+    EXPECT_EQ(driver->form.ConsoleWindow().toPlainText().count("Loading parser"), workers)
+        << "one start a worker";
+    EXPECT_FALSE(ScriptLeft());
+  }
+  driver->Get<QCheckBox>("ckbOneFile")->setChecked(true);
+  EXPECT_FALSE(driver->Get("ckbStartOnce")->isEnabled());
+}
+
+// With one start, a text that cannot be opened, one the parser fails on and one whose Java dies
+// fail alone: every other text is parsed, the run names exactly those three, and the console
+// keeps why.
+TEST_F(EndToEndTest, StartingTheParserOnceKeepsFailuresToTheirTexts) {
+  const selection::TTextList& list = driver->form.TextList();
+  const std::string missing = list.Entry(1).Path, failing = list.Entry(3).Path,
+                    dying = list.Entry(5).Path;
+  driver->ChooseModel(model);
+  SetStartOnce(true);
+  for (const int workers : {1, 2}) {
+    SCOPED_TRACE(workers);
+    driver->ForgetShown();
+    fs::remove(missing);
+    std::ofstream(failing) << "fail here. And more.";
+    std::ofstream(dying) << "die now.";
+    SetWorkers(workers);
+
+    Run();
+
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(std::regex_match(
+        Messages()[0], std::regex(std::regex_replace("The parsing failed for 3 of 8 texts: " +
+                                                         missing + ", " + failing + ", " + dying,
+                                                     std::regex(R"([.^$|()\[\]{}*+?])"), R"(\$&)") +
+                                  R"( \(exit status \d+\)\.)")))
+        << Messages()[0];
+    for (const auto& [text, word] : words) {
+      if (text == missing || text == failing || text == dying) continue;
+      EXPECT_NE(ReadFile(text.substr(0, text.rfind('.')) + ".par").find("(X " + word + ")"),
+                std::string::npos)
+          << text;
+    }
+    const QString console = driver->form.ConsoleWindow().toPlainText();
+    for (const char* why :
+         {"Could not open path", "the stand-in fails on", "The parser ended while it parsed"})
+      EXPECT_TRUE(console.contains(why)) << why << "\n" << console.toStdString();
+    EXPECT_TRUE(driver->answers.openedFolders.empty());
+    EXPECT_FALSE(ScriptLeft());
+    driver->form.ConsoleWindow().close();
+  }
+}
+
+// Whether any process still runs with a command line that names `part`.
+bool ProcessNaming(const std::string& part) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::string line = ReadFile(entry.path() / "cmdline");
+    std::replace(line.begin(), line.end(), '\0', ' ');
+    if (line.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST_F(HeldRunTest, WithOneStartTheBarStillCountsEachText) {
+  SetStartOnce(true);
+  const selection::TTextList& list = driver->form.TextList();
+  int before = 0;  // texts parsed before the held one
+  while (list.Entry(before).Path != held) ++before;
+  ASSERT_GT(before, 1);
+  const int total = list.Count();
+  QString label;
+  RunWhile([&] {
+    label = driver->Text("lblProgress");
+    return label.startsWith(QString::number(before) + " of " + QString::number(total));
+  });
+  EXPECT_TRUE(label.startsWith(QString::number(before) + " of ")) << label.toStdString();
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind(std::to_string(total) + " file(s), ", 0), 0u) << Messages()[0];
+}
+
+TEST_F(HeldRunTest, WithOneStartClosingTheConsoleEndsEveryJavaAtOnce) {
+  SetStartOnce(true);
+  if (driver->Get<QSpinBox>("spnWorkers")->maximum() >= 2) SetWorkers(2);
+  bool javaWasRunning = false;
+  RunWhile([&] {
+    if (!driver->form.ConsoleWindow().toPlainText().contains(QString::fromStdString(held)))
+      return false;
+    javaWasRunning = ProcessNaming(runtime);
+    driver->form.ConsoleWindow().close();
+    return true;
+  });
+  EXPECT_TRUE(javaWasRunning);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"The parsing was stopped."});
+  EXPECT_FALSE(ProcessNaming(runtime)) << "a Java was left running";
+  EXPECT_FALSE(ScriptLeft());
 }
 
 }  // namespace

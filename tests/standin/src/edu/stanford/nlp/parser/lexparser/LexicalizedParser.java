@@ -6,7 +6,14 @@
 // which text an output came from. Its messages, their stream and its exit
 // statuses follow the real parser's: a missing model or text ends the run
 // with status 1 and "Unable to open ...", and texts after a missing one are
-// not parsed.
+// not parsed. It also offers what Quillmark's own entry point calls to parse many texts with one
+// start: loadModel, getOp, getTreePrint and ParseFiles.parseFiles, with the options
+// -writeOutputFiles, -outputFilesDirectory, -outputFilesExtension and -nthreads.
+//
+// A text can ask for a failure: one that starts with "fail" makes the parser throw in the middle
+// of it, and one that starts with "die" ends the Java at once, as a kill would (status 137). One
+// that starts with "hold <path>" is parsed once that path exists, so that a test can look at a run
+// under way.
 //
 // File names arrive through argv, which the JVM decodes with the locale's
 // charset: tests must run it under a UTF-8 locale (e.g. LANG=C.UTF-8), since
@@ -67,42 +74,116 @@ public class LexicalizedParser {
       return 1;
     }
 
-    int words = 0;
-    int sentenceCount = 0;
-
+    final Totals totals = new Totals();
     for (; i < args.length; i++) {
-      String file = args[i];
-      String text;
-      if (new File(file).isDirectory()) {
-        text = ""; // the real parser reads a folder as an empty text
-      } else {
-        try (InputStream in = new FileInputStream(file)) {
-          // Lenient decoding: malformed bytes become U+FFFD rather than failing.
-          text = new String(in.readAllBytes(), StandardCharsets.UTF_8);
-        } catch (IOException e) {
-          out.flush();
-          err.println("Exception in thread \"main\" edu.stanford.nlp.io.RuntimeIOException: "
-              + "edu.stanford.nlp.process.DocumentPreprocessor: Could not open path " + file);
-          err.println("Caused by: " + unableToOpen(file));
-          return 1;
-        }
-      }
-      err.println("Parsing file: " + file);
-      List<String> sentences = splitSentences(text);
-      for (String sentence : sentences) {
-        // Words are whitespace-separated tokens; punctuation stays attached.
-        String[] sentenceWords = sentence.split("\\s+");
-        sentenceCount++;
-        words += sentenceWords.length;
-        err.println(
-            "Parsing [sent. " + sentenceCount + " len. " + sentenceWords.length + "]: " + sentence);
-        printSentence(sentenceWords, out);
+      try {
+        parseFile(args[i], out, err, totals);
+      } catch (RuntimeException e) {
+        out.flush();
+        err.println("Exception in thread \"main\" " + e.getMessage());
+        return 1;
       }
       out.flush();
-      err.println("Parsed file: " + file + " [" + sentences.size() + " sentences].");
     }
-    err.println("Parsed " + words + " words in " + sentenceCount + " sentences.");
+    err.println("Parsed " + totals.words + " words in " + totals.sentences + " sentences.");
     return 0;
+  }
+
+  static final class Totals {
+    int words;
+    int sentences;
+  }
+
+  private final Options op;
+
+  private LexicalizedParser(Options op) {
+    this.op = op;
+  }
+
+  public static LexicalizedParser loadModel(String model, String... flags) {
+    final Options op = new Options();
+    for (int k = 0; k < flags.length; ++k) {
+      switch (flags[k]) {
+        case "-outputFormat":
+          if (!flags[++k].equals(FORMAT)) throw new IllegalArgumentException(flags[k]);
+          break;
+        case "-writeOutputFiles":
+          op.writeOutputFiles = true;
+          break;
+        case "-outputFilesDirectory":
+          op.outputFilesDirectory = flags[++k];
+          break;
+        case "-outputFilesExtension":
+          op.outputFilesExtension = flags[++k];
+          break;
+        case "-nthreads":
+          Integer.parseInt(flags[++k]);
+          break;
+        default:
+          throw new IllegalArgumentException("unknown option " + flags[k]);
+      }
+    }
+    try (InputStream in = new FileInputStream(model)) {
+      System.err.println("Loading parser from serialized file " + model + " ... done [0.0 sec].");
+    } catch (IOException e) {
+      throw new RuntimeException(unableToOpen(model));
+    }
+    return new LexicalizedParser(op);
+  }
+
+  public Options getOp() {
+    return op;
+  }
+
+  public TreePrint getTreePrint() {
+    return new TreePrint();
+  }
+
+  // One text, as the parser's file parsing takes it: the output goes to `out`, or with
+  // -writeOutputFiles to the named folder, as the text's file name with the extension added.
+  static void parseFile(String file, PrintStream out, PrintStream err, Totals totals) {
+    String text;
+    if (new File(file).isDirectory()) {
+      text = ""; // the real parser reads a folder as an empty text
+    } else {
+      try (InputStream in = new FileInputStream(file)) {
+        // Lenient decoding: malformed bytes become U+FFFD rather than failing.
+        text = new String(in.readAllBytes(), StandardCharsets.UTF_8);
+      } catch (IOException e) {
+        throw new RuntimeException("edu.stanford.nlp.io.RuntimeIOException: "
+            + "edu.stanford.nlp.process.DocumentPreprocessor: Could not open path " + file
+            + "\nCaused by: " + unableToOpen(file));
+      }
+    }
+    err.println("Parsing file: " + file);
+    if (text.startsWith("hold ")) {
+      final File release = new File(text.substring(5).strip());
+      while (!release.exists()) {
+        try {
+          Thread.sleep(50);
+        } catch (InterruptedException e) {
+          throw new IllegalStateException(e);
+        }
+      }
+    }
+    if (text.startsWith("die")) {
+      out.flush();
+      Runtime.getRuntime().halt(137);
+    }
+    List<String> sentences = splitSentences(text);
+    for (String sentence : sentences) {
+      // Words are whitespace-separated tokens; punctuation stays attached.
+      String[] sentenceWords = sentence.split("\\s+");
+      totals.sentences++;
+      totals.words += sentenceWords.length;
+      err.println("Parsing [sent. " + totals.sentences + " len. " + sentenceWords.length + "]: "
+          + sentence);
+      printSentence(sentenceWords, out);
+      if (text.startsWith("fail")) {
+        throw new IllegalStateException("the stand-in fails on " + file);
+      }
+    }
+    err.println("Parsed file: " + file + " [" + sentences.size() + " sentences].");
   }
 
   private static String unableToOpen(String path) {
