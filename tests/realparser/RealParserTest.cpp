@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QTimer>
+#include <csignal>
 #include <filesystem>
+#include <map>
 
 #include "FormDriver.h"
 #include "TempFolder.h"
@@ -26,6 +29,7 @@ class RealParserTest : public ::testing::Test {
         << "; ctest fetches it first, or run scripts/get-parser with that folder";
     program = temp.MakeFolder("program") + "/";
     fs::create_symlink(kParserFolder + "stanford-parser.jar", program + "stanford-parser.jar");
+    fs::copy_file(QUILLMARK_HELPER_JAR, program + "quillmark-texts.jar");
     model = kParserFolder + "englishPCFG.ser.gz";
     fox = temp.Write("texts/fox.txt", "The quick brown fox jumps over the lazy dog.\n");
     // A name that is not ASCII reaches the parser intact. Its folder is chosen second, so the
@@ -115,6 +119,102 @@ TEST_F(RealParserTest, MissingModelOrTextFailsTheRunAndShowsWhy) {
     if (c.foxParsed) ExpectParsed(ResultOf(fox), "(NN fox)");
     driver->form.ConsoleWindow().close();
   }
+}
+
+// A small corpus of real English, with blanks and letters outside ASCII in the names.
+class OneStartTest : public RealParserTest {
+ protected:
+  void SetUp() override {
+    RealParserTest::SetUp();
+    if (IsSkipped()) return;
+    temp.Write("texts/two words.txt",
+               "Colorless green ideas sleep furiously. \"Is it?\" she asked (twice).\n");
+    temp.Write("texts/na\xC3\xAFve r\xC3\xA9sum\xC3\xA9.txt",
+               "The na\xC3\xAFve student wrote a r\xC3\xA9sum\xC3\xA9 in 2019.\n\nIt was long!\n");
+    temp.Write("texts/numbers.txt", "Mr. Smith paid $5.50 for three apples on Jan. 3rd.\n");
+    driver->ChooseFolder(temp.Path() + "/texts", false);
+    driver->ForgetShown();
+    driver->ChooseModel(model);
+  }
+
+  std::map<std::string, std::string> Results() {
+    std::map<std::string, std::string> results;
+    for (const auto& entry : fs::recursive_directory_iterator(temp.Path()))
+      if (entry.path().extension() == ".par") results[entry.path()] = ReadFile(entry.path());
+    return results;
+  }
+  void StartOnce() {
+    QCheckBox* box = driver->Get<QCheckBox>("ckbStartOnce");
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(box->isChecked());
+  }
+};
+
+TEST_F(OneStartTest, EveryResultIsTheSameAsWithAStartForEachText) {
+  driver->Click("btnRun");
+  ASSERT_EQ(driver->Messages().size(), 1u);
+  const std::map<std::string, std::string> separately = Results();
+  ASSERT_EQ(separately.size(), 5u);
+  for (const auto& entry : separately) fs::remove(entry.first);
+  driver->ForgetShown();
+  StartOnce();
+
+  driver->Click("btnRun");
+
+  ASSERT_EQ(driver->Messages().size(), 1u);
+  EXPECT_EQ(driver->Messages()[0].rfind("5 file(s), ", 0), 0u) << driver->Messages()[0];
+  EXPECT_EQ(Results(), separately);
+  ExpectParsed(separately.at(temp.Path() + "/texts/two words.par"), "(NNS ideas)");
+}
+
+TEST_F(OneStartTest, AMissingTextInTheMiddleIsNamedAndTheTextsAfterItAreParsed) {
+  StartOnce();
+  const std::string missing = temp.Path() + "/texts/na\xC3\xAFve r\xC3\xA9sum\xC3\xA9.txt";
+  fs::remove(missing);
+
+  driver->Click("btnRun");
+
+  EXPECT_EQ(driver->Messages(), std::vector<std::string>{"The parsing failed for 1 of 5 texts: " +
+                                                         missing + " (exit status 2)."});
+  ExpectParsed(ResultOf(temp.Path() + "/texts/numbers.txt"), "(NNP Smith)");
+  ExpectParsed(ResultOf(temp.Path() + "/texts/two words.txt"), "(NNS ideas)");
+  EXPECT_TRUE(driver->form.ConsoleWindow().toPlainText().contains("Could not open path"));
+  driver->form.ConsoleWindow().close();
+}
+
+// The Java is killed while it parses a long text; a new start takes the texts after it.
+TEST_F(OneStartTest, AJavaKilledInTheMiddleCostsOnlyTheTextItWasOn) {
+  std::string longText;
+  for (int i = 0; i < 300; ++i) longText += "The old man who lived by the sea told a long story. ";
+  const std::string killed = temp.Write("texts/long.txt", longText);
+  driver->ChooseFolder(temp.Path() + "/texts", false);
+  driver->ForgetShown();
+  StartOnce();
+  int killedJava = 0;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (killedJava || !driver->form.ConsoleWindow().toPlainText().contains(
+                          QString::fromStdString("Parsing file: " + killed)))
+      return;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+      const std::string line = ReadFile(entry.path() / "cmdline");
+      if (line.find("quillmark.ParseTexts") == std::string::npos) continue;
+      killedJava = std::atoi(entry.path().filename().c_str());
+      ::kill(killedJava, SIGKILL);
+    }
+  });
+  poll.start(20);
+
+  driver->Click("btnRun");
+
+  ASSERT_NE(killedJava, 0);
+  ASSERT_EQ(driver->Messages().size(), 1u);
+  EXPECT_EQ(driver->Messages()[0].rfind("The parsing failed for 1 of 6 texts: " + killed, 0), 0u)
+      << driver->Messages()[0];
+  ExpectParsed(ResultOf(temp.Path() + "/texts/numbers.txt"), "(NNP Smith)");
+  ExpectParsed(ResultOf(temp.Path() + "/texts/two words.txt"), "(NNS ideas)");
+  ExpectParsed(ResultOf(mary), "(NNP Mary)");
+  driver->form.ConsoleWindow().close();
 }
 
 }  // namespace
