@@ -108,7 +108,8 @@ std::vector<TWorkerScript> WriteScripts(const selection::TTextList& list,
     }
     builders.push_back(std::make_unique<TParseScript>(
         dialect, settings.ModelPath, settings.OneFile, settings.ArchiveFolder, status,
-        *files.back(), results, startOnce ? oneStarts.back().get() : nullptr));
+        *files.back(), results, startOnce ? oneStarts.back().get() : nullptr,
+        std::max(1, settings.Workers)));
     scripts.push_back({{}, 0, {}, TStatusFile(status)});
   }
   for (int i = 0, ordinal = 0; i < list.Count(); ++i) {
@@ -180,6 +181,10 @@ std::string ArchiveFolder(const std::string& programFolder) {
   return programFolder;
 }
 
+int ParsersAtATime(bool oneFile, bool startOnce, int workers) {
+  return oneFile || startOnce ? 1 : std::max(1, workers);
+}
+
 std::string MemoryWarning(int workers, std::uint64_t physicalMemory) {
   constexpr std::uint64_t kMegabyte = 1024 * 1024;
   const std::uint64_t wanted = static_cast<std::uint64_t>(workers) * kHeapMegabytes * kMegabyte;
@@ -195,7 +200,8 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
   const int texts = list.CountChecked();
   if (texts == 0) return;
   const TScriptDialect& dialect = NativeDialect();
-  const int workers = settings.OneFile ? 1 : std::clamp(settings.Workers, 1, texts);
+  const int workers =
+      std::min(ParsersAtATime(settings.OneFile, settings.StartOnce, settings.Workers), texts);
   // A folder of the run's own: two runs never share a script, and the program's folder may be
   // read-only.
   std::string folder;

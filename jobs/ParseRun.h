@@ -16,9 +16,11 @@ struct TRunSettings {
   std::string ModelPath;
   bool OneFile = false;
   int SelectedCount = 0;
-  int Workers = 1;  // per-file mode: how many texts are parsed at a time
-  // Per-file mode: one start of the parser for all the texts of a worker, through the program's
-  // own entry point in this archive, instead of one start a text.
+  // How many texts are parsed at a time: per-file mode runs that many scripts at once; with one
+  // start, or in one-file mode, the one parser parses that many sentences at once instead.
+  int Workers = 1;
+  // Per-file mode: one start of the parser for all the texts, through the program's own entry
+  // point in this archive, instead of one start a text.
   bool StartOnce = false;
   std::string HelperArchive = {};
 };
@@ -30,6 +32,9 @@ using TRunner = std::function<platform::TRunOutcome(const std::vector<std::strin
 // The folder whose stanford-parser.jar the script uses: the program's folder, else the user's
 // data folder, where an installed program keeps it; the program's folder when neither has one.
 std::string ArchiveFolder(const std::string& programFolder);
+
+// How many parsers the settings start at a time.
+int ParsersAtATime(bool oneFile, bool startOnce, int workers);
 
 // A warning when `workers` parsers at a time may want more memory than the machine has, each
 // with the heap the command lines give it; empty when they fit or the memory is not known.

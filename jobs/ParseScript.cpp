@@ -40,7 +40,7 @@ void AppendQuotedTo(std::string& out, const TScriptDialect& dialect, std::string
 
 // Everything of a parser command up to and including the model and the blank after it. With the
 // program's own entry point, its archive follows the parser's on the class path.
-std::string CommandPrefix(const TScriptDialect& dialect, const std::string& modelPath,
+std::string CommandPrefix(const TScriptDialect& dialect, const std::string& modelPath, int threads,
                           const std::string& helperArchive = {}) {
   std::string prefix;
   prefix.append(kJavaLauncher).append(" ").append(kHeapOption).append(" ").append(kClassPathOption);
@@ -49,6 +49,8 @@ std::string CommandPrefix(const TScriptDialect& dialect, const std::string& mode
   prefix.append(" ").append(helperArchive.empty() ? kBatchClass : kHelperClass);
   prefix.append(" ").append(kOutputFormatOption);
   prefix.append(" ").append(QuoteArgument(dialect, kOutputFormats)).append(" ");
+  if (threads > 1)
+    prefix.append(kThreadsOption).append(" ").append(std::to_string(threads)).append(" ");
   prefix.append(QuoteArgument(dialect, modelPath)).append(" ");
   return prefix;
 }
@@ -104,11 +106,12 @@ void TScriptFile::Close() {
 TParseScript::TParseScript(const TScriptDialect& dialect, const std::string& modelPath,
                            bool oneFile, const std::string& archiveFolder,
                            const std::string& statusPath, TScriptSink& sink, TResultPaths& results,
-                           const TOneStart* oneStart)
+                           const TOneStart* oneStart, int threads)
     : dialect_(dialect),
-      prefix_(CommandPrefix(dialect, modelPath)),
+      prefix_(CommandPrefix(dialect, modelPath, oneFile ? threads : 1)),
       quotedStatus_(QuoteArgument(dialect, statusPath)),
       modelPath_(modelPath),
+      threads_(threads),
       oneFile_(oneFile),
       oneStart_(oneFile ? nullptr : oneStart),
       sink_(sink),
@@ -256,8 +259,9 @@ void TParseScript::AddCombinedCommand(const std::string& name) {
 // The entry point goes on after a text that fails; only a Java that dies ends it early. It is
 // started again then, as long as the start before got further: it blames the text it died on.
 void TParseScript::AddStartOnce() {
-  const std::string command = CommandPrefix(dialect_, modelPath_, oneStart_->HelperArchive) +
-                              QuoteArgument(dialect_, oneStart_->TextsPath) + " " + quotedStatus_;
+  const std::string command =
+      CommandPrefix(dialect_, modelPath_, threads_, oneStart_->HelperArchive) +
+      QuoteArgument(dialect_, oneStart_->TextsPath) + " " + quotedStatus_;
   const std::string finished = std::to_string(kSomeTextsFailed);
   if (dialect_.Batch) {
     Put("type nul >>" + quotedStatus_);

@@ -77,12 +77,14 @@ struct TOneStart {
 // Writes the lines for the checked texts to a sink as they come. Each command reports to the
 // status file when it is done, and first whether it failed: one line "done <n>" or "failed <n>",
 // n counting the script's commands from 1; with one start, n counts the texts. The results of
-// one text each are named by `results`, which the scripts of one run share.
+// one text each are named by `results`, which the scripts of one run share. Above 1, `threads` has
+// a start of the parser parse that many sentences of a text at once, which leaves its output as
+// it is; it is for the commands that give the parser many texts.
 class TParseScript {
  public:
   TParseScript(const TScriptDialect& dialect, const std::string& modelPath, bool oneFile,
                const std::string& archiveFolder, const std::string& statusPath, TScriptSink& sink,
-               TResultPaths& results, const TOneStart* oneStart = nullptr);
+               TResultPaths& results, const TOneStart* oneStart = nullptr, int threads = 1);
 
   // Called for each checked text in list order. The path is kept by reference, so it must outlive
   // the script and `results`.
@@ -111,6 +113,7 @@ class TParseScript {
   const std::string prefix_;
   const std::string quotedStatus_;
   const std::string modelPath_;
+  const int threads_;
   const bool oneFile_;
   const TOneStart* const oneStart_;
   TScriptSink& sink_;

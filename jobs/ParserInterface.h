@@ -16,6 +16,7 @@ inline constexpr std::string_view kBatchClass =
     "edu.stanford.nlp.parser.lexparser.LexicalizedParser";
 inline constexpr std::string_view kOutputFormatOption = "-outputFormat";
 inline constexpr std::string_view kOutputFormats = "penn,typedDependencies";
+inline constexpr std::string_view kThreadsOption = "-nthreads";  // sentences parsed at once
 inline constexpr std::string_view kGuiClass = "edu.stanford.nlp.parser.ui.Parser";
 
 // The program's own entry point that parses many texts with one start of the parser, beside the

@@ -48,6 +48,7 @@ TForm1::TForm1(ui::TQtDesktop& desktop, std::string programFolder, QWidget* pare
   on(ui_->btnClearSel, &QPushButton::clicked, &TForm1::btnClearSelClick);
   on(ui_->btnLoadParser, &QPushButton::clicked, &TForm1::btnLoadParserClick);
   on(ui_->ckbOneFile, &QCheckBox::toggled, &TForm1::ckbOneFileClick);
+  on(ui_->ckbStartOnce, &QCheckBox::toggled, &TForm1::ckbStartOnceClick);
   on(ui_->btnRun, &QPushButton::clicked, &TForm1::btnRunClick);
   on(ui_->spnWorkers, &QSpinBox::valueChanged, &TForm1::spnWorkersChange);
   ui_->spnWorkers->setMaximum(std::max(1, QThread::idealThreadCount()));
@@ -210,12 +211,14 @@ void TForm1::btnLoadParserClick() {
 }
 
 void TForm1::ckbOneFileClick() {
-  // One combined result is one parser command: there is nothing to run side by side.
-  const bool perFile = !ui_->ckbOneFile->isChecked();
-  ui_->lblWorkers->setEnabled(perFile);
-  ui_->spnWorkers->setEnabled(perFile);
-  ui_->ckbStartOnce->setEnabled(perFile);
+  // One combined result is one start of the parser already; texts at a time then has it parse
+  // that many sentences at once.
+  ui_->ckbStartOnce->setEnabled(!ui_->ckbOneFile->isChecked());
+  spnWorkersChange();
 }
+
+// One start parses with one heap however many texts are parsed at a time.
+void TForm1::ckbStartOnceClick() { spnWorkersChange(); }
 
 void TForm1::btnRunClick() {
   jobs::ParseRun(list_,
@@ -226,8 +229,10 @@ void TForm1::btnRunClick() {
 }
 
 void TForm1::spnWorkersChange() {
-  const QString warning = QString::fromStdString(
-      jobs::MemoryWarning(ui_->spnWorkers->value(), platform::PhysicalMemory()));
+  const QString warning = QString::fromStdString(jobs::MemoryWarning(
+      jobs::ParsersAtATime(ui_->ckbOneFile->isChecked(), ui_->ckbStartOnce->isChecked(),
+                           ui_->spnWorkers->value()),
+      platform::PhysicalMemory()));
   ui_->spnWorkers->setToolTip(warning);
   if (warning.isEmpty() || memoryWarned_) return;
   // Once, beside the box, without stopping the user: the setting may still be what they want.

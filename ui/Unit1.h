@@ -48,6 +48,7 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   void btnClearSelClick();
   void btnLoadParserClick();
   void ckbOneFileClick();
+  void ckbStartOnceClick();
   void btnRunClick();
   void spnWorkersChange();
   void Timer1Timer();

@@ -380,8 +380,8 @@ TEST_F(EndToEndTest, StartingTheParserOnceGivesEveryTextTheSameResult) {
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0].rfind("9 file(s), ", 0), 0u) << Messages()[0];
     EXPECT_EQ(Results(), separately);
-    EXPECT_EQ(driver->form.ConsoleWindow().toPlainText().count("Loading parser"), workers)
-        << "one start a worker";
+    EXPECT_EQ(driver->form.ConsoleWindow().toPlainText().count("Loading parser"), 1)
+        << "one start, whatever the texts at a time";
     EXPECT_FALSE(ScriptLeft());
   }
   driver->Get<QCheckBox>("ckbOneFile")->setChecked(true);

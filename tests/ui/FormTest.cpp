@@ -70,14 +70,14 @@ TEST_F(FormTest, TabOrderFollowsTheControlsAsLaidOut) {
   TFormDriver& d = *driver;
   std::vector<QString> order;
   QWidget* widget = d.Get("btnChoseText");
-  for (int i = 0; i < 10; ++i, widget = widget->nextInFocusChain()) {
+  for (int i = 0; i < 11; ++i, widget = widget->nextInFocusChain()) {
     while (widget->focusPolicy() == Qt::NoFocus || widget->objectName().startsWith("qt_"))
       widget = widget->nextInFocusChain();
     order.push_back(widget->objectName());
   }
   EXPECT_EQ(order, (std::vector<QString>{"btnChoseText", "clbFileList", "btnFilter",
                                          "edtFileFilter", "btnClearSel", "btnSelAll", "ckbOneFile",
-                                         "btnLoadParser", "spnWorkers", "btnRun"}));
+                                         "btnLoadParser", "spnWorkers", "ckbStartOnce", "btnRun"}));
 }
 
 // Each step is something a person does; after it, the enabled states and the status line.
@@ -192,16 +192,19 @@ TEST_F(FormTest, ModelDialogStartsWhereTheParsersArchiveIs) {
   }
 }
 
-// One combined result is one command, so the texts-at-a-time setting has nothing to say then.
-TEST_F(FormTest, TextsAtATimeIsOffWhileTheResultsGoToOneFile) {
+// One combined result is one start of the parser already: starting it once has nothing to say
+// then, while texts at a time becomes sentences at a time within that start.
+TEST_F(FormTest, StartingOnceIsOffWhileTheResultsGoToOneFile) {
   TFormDriver& d = *driver;
   d.ChooseFolder(news);
   EXPECT_TRUE(d.Enabled("spnWorkers"));
+  EXPECT_TRUE(d.Enabled("ckbStartOnce"));
   for (const bool oneFile : {true, false}) {
     d.Click("ckbOneFile");
     ASSERT_EQ(d.Get<QCheckBox>("ckbOneFile")->isChecked(), oneFile);
-    EXPECT_EQ(d.Enabled("spnWorkers"), !oneFile);
-    EXPECT_EQ(d.Enabled("lblWorkers"), !oneFile);
+    EXPECT_TRUE(d.Enabled("spnWorkers"));
+    EXPECT_TRUE(d.Enabled("lblWorkers"));
+    EXPECT_EQ(d.Enabled("ckbStartOnce"), !oneFile);
   }
 }
 

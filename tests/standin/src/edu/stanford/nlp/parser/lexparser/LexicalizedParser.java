@@ -54,6 +54,10 @@ public class LexicalizedParser {
         return 1;
       }
       i = 2;
+      if (args.length > 3 && args[2].equals("-nthreads")) {
+        Integer.parseInt(args[3]);
+        i = 4;
+      }
     } else {
       err.println("Missing -outputFormat \"" + FORMAT + "\"");
       usage(err);
