@@ -486,3 +486,87 @@ TEST_F(ShellScriptRun, AFolderThatCannotBeEnteredStopsTheScript) {
 }
 
 }  // namespace
+
+namespace {
+
+// With one start, the texts and their results go to a list, and the script starts the program's
+// own entry point over it, again while a start ends early but gets further than the one before.
+TEST(Script, OneStartListsTheTextsAndStartsTheEntryPointUntilItGetsNoFurther) {
+  struct TCase {
+    const jobs::TScriptDialect* dialect;
+    Lines texts;
+    std::string model, program, status, helper, list;
+    int threads;
+    Lines lines;
+    std::string listed;
+  };
+  using namespace std::string_literals;
+  const TCase cases[] = {
+      {&kShellDialect,
+       {"/t/a.txt", "/t/it's.txt", "/t/a.TXT"},
+       "/m.ser.gz",
+       "/opt/q/",
+       "/run/q/status",
+       "/opt/q/quillmark-texts.jar",
+       "/run/q/texts",
+       1,
+       {"cd '/opt/q/' || exit 1", "status=0", "q='/run/q/status'", R"(: >>"$q")",
+        R"(while b=$(wc -c <"$q"); java -mx1000m -cp 'stanford-parser.jar:/opt/q/quillmark-texts.jar' )"
+        R"(quillmark.ParseTexts -outputFormat 'penn,typedDependencies' '/m.ser.gz' '/run/q/texts' )"
+        R"('/run/q/status'; status=$?)",
+        R"sh(  [ "$status" != 0 ] && [ "$status" != 2 ] && [ "$(wc -c <"$q")" != "$b" ])sh",
+        "do :; done", R"(exit "$status")"},
+       "/t/a.txt\0/t/a.par\0/t/it's.txt\0/t/it's.par\0/t/a.TXT\0/t/a.TXT.par\0"s},
+      {&kBatchDialect,
+       {R"(C:\t\50%.txt)"},
+       R"(C:\m.ser.gz)",
+       R"(C:\Q\)",
+       R"(C:\Temp\q\status)",
+       R"(C:\Q\quillmark-texts.jar)",
+       R"(C:\Temp\q\texts)",
+       2,
+       {R"(cd /d "C:\Q\")", "if %ERRORLEVEL% NEQ 0 exit /b 1", "set QUILLMARK_STATUS=0",
+        R"(type nul >>"C:\Temp\q\status")", ":again",
+        R"(for %%s in ("C:\Temp\q\status") do set QUILLMARK_BEFORE=%%~zs)",
+        R"(java -mx1000m -cp "stanford-parser.jar;C:\Q\quillmark-texts.jar" quillmark.ParseTexts )"
+        R"(-outputFormat "penn,typedDependencies" -nthreads 2 "C:\m.ser.gz" "C:\Temp\q\texts" )"
+        R"("C:\Temp\q\status")",
+        "set QUILLMARK_STATUS=%ERRORLEVEL%", "if %QUILLMARK_STATUS% EQU 0 exit /b 0",
+        "if %QUILLMARK_STATUS% EQU 2 exit /b 2",
+        R"(for %%s in ("C:\Temp\q\status") do set QUILLMARK_AFTER=%%~zs)",
+        "if %QUILLMARK_AFTER% NEQ %QUILLMARK_BEFORE% goto again", "exit /b %QUILLMARK_STATUS%"},
+       // The list keeps the paths' own bytes: nothing in it is read by the interpreter.
+       "C:\\t\\50%.txt\0C:\\t\\50%.par\0"s},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.dialect->ScriptName);
+    TStringSink sink, list;
+    jobs::TResultPaths results(c.dialect->PathSeparator);
+    const jobs::TOneStart oneStart{c.helper, c.list, list};
+    TParseScript script(*c.dialect, c.model, false, c.program, c.status, sink, results, &oneStart,
+                        c.threads);
+    for (const auto& text : c.texts) script.AddText(text);
+    EXPECT_TRUE(script.Finish());
+    EXPECT_EQ(script.Commands(), c.texts.size()) << "one report a text";
+    EXPECT_EQ(SplitLines(sink.text, *c.dialect), c.lines);
+    EXPECT_EQ(list.text, c.listed);
+  }
+}
+
+// Texts at a time in one-file mode has the one command parse that many sentences at once; the
+// documented command stays as it is for one.
+TEST(ShellScript, OneFileModeWithThreadsNamesThemBeforeTheModel) {
+  TStringSink sink;
+  jobs::TResultPaths results('/');
+  TParseScript script(kShellDialect, "/opt/models/english.ser.gz", true, "/opt/quillmark/",
+                      kShellStatus, sink, results, nullptr, 3);
+  const std::string text = "/t/A.txt";
+  script.AddText(text);
+  script.AddCombinedCommand("/out/all");
+  script.Finish();
+  std::string prefix = kShellPrefix;
+  prefix.insert(prefix.find("'/opt/models"), "-nthreads 3 ");
+  EXPECT_EQ(SplitLines(sink.text, kShellDialect)[6], prefix + "'/t/A.txt' >'/out/all.tag'");
+}
+
+}  // namespace
