@@ -2,7 +2,12 @@
    it got, then acts as the parser would on each text, by what the text asks for:
    "fail <n>" ends with status n, "crash" ends with an access violation, "sleep <ms>" waits, and
    anything else is echoed as a placeholder tree. It fails like java without its class path
-   when stanford-parser.jar is not in the working folder. */
+   when stanford-parser.jar is not in the working folder.
+   Run with the class quillmark.ParseTexts, it does what that entry point does with one start:
+   it takes the texts and their results from the list file, reports each to the status file
+   ("begun", "failed", "done"), goes on after a text that fails, blames the text a crashed start
+   was on, and ends with 0, or 2 when some text failed. A missing text fails as the real parser
+   fails on it. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -21,27 +26,90 @@ static void Record(int argc, char** argv) {
   fclose(record);
 }
 
+/* Parses one text into `out`: 0 when done, else the status the parser would end with. */
+static int ParseText(const char* path, FILE* out) {
+  FILE* text = fopen(path, "rb");
+  if (!text) {
+    fprintf(stderr, "Could not open path %s\n", path);
+    return 1;
+  }
+  char content[256] = "";
+  const size_t length = fread(content, 1, sizeof content - 1, text);
+  content[length] = '\0';
+  fclose(text);
+  if (strncmp(content, "fail ", 5) == 0) return atoi(content + 5);
+  if (strncmp(content, "crash", 5) == 0) *(volatile int*)0 = 0;
+  if (strncmp(content, "sleep ", 6) == 0) Sleep((DWORD)atoi(content + 6));
+  fprintf(out, "(ROOT %s)\n", content);
+  fflush(out);
+  return 0;
+}
+
+enum { kMaxTexts = 4096 };
+static char reported[kMaxTexts + 1]; /* per text: 'b' begun, 'd' done */
+static int anyFailed;
+
+static void Report(FILE* status, const char* what, int k) {
+  fprintf(status, "%s %d\n", what, k);
+  fflush(status);
+  if (what[0] == 'f') anyFailed = 1;
+  if (what[0] == 'd') reported[k] = 'd';
+}
+
+/* quillmark.ParseTexts -outputFormat <formats> [-nthreads <n>] <model> <texts> <status> */
+static int ParseTexts(int argc, char** argv) {
+  const char* list = argv[argc - 2];
+  const char* statusPath = argv[argc - 1];
+  FILE* status = fopen(statusPath, "rb");
+  char line[64];
+  while (status && fgets(line, sizeof line, status)) {
+    char what[16];
+    int k = 0;
+    if (sscanf(line, "%15s %d", what, &k) != 2 || k < 1 || k > kMaxTexts) continue;
+    if (what[0] == 'f') anyFailed = 1;
+    if (what[0] == 'd' || reported[k] != 'd') reported[k] = what[0];
+  }
+  if (status) fclose(status);
+  status = fopen(statusPath, "ab");
+  FILE* file = fopen(list, "rb");
+  if (!status || !file) return 1;
+  static char pairs[1 << 20];
+  const size_t size = fread(pairs, 1, sizeof pairs, file);
+  fclose(file);
+  const char* paths[2 * kMaxTexts];
+  int count = 0;
+  for (size_t at = 0; at < size && count < 2 * kMaxTexts; at += strlen(pairs + at) + 1)
+    paths[count++] = pairs + at;
+  for (int k = 1; k <= count / 2; ++k) {
+    if (reported[k] != 'b') continue;
+    fprintf(stderr, "The parser ended while it parsed %s.\n", paths[2 * k - 2]);
+    Report(status, "failed", k);
+    Report(status, "done", k);
+  }
+  for (int k = 1; k <= count / 2; ++k) {
+    if (reported[k] == 'd') continue;
+    Report(status, "begun", k);
+    FILE* out = fopen(paths[2 * k - 1], "w");
+    if (!out || ParseText(paths[2 * k - 2], out) != 0) Report(status, "failed", k);
+    if (out) fclose(out);
+    Report(status, "done", k);
+  }
+  return anyFailed ? 2 : 0;
+}
+
 int main(int argc, char** argv) {
   Record(argc, argv);
   if (GetFileAttributesA("stanford-parser.jar") == INVALID_FILE_ATTRIBUTES) {
     fprintf(stderr, "Error: Could not find or load main class\n");
     return 1;
   }
-  /* java -mx1000m -cp <class path> <class> -outputFormat <formats> <model> <texts...> */
-  for (int i = 8; i < argc; ++i) {
-    FILE* text = fopen(argv[i], "rb");
-    if (!text) {
-      fprintf(stderr, "java.io.FileNotFoundException: %s\n", argv[i]);
-      return 1;
-    }
-    char content[256] = "";
-    const size_t length = fread(content, 1, sizeof content - 1, text);
-    content[length] = '\0';
-    fclose(text);
-    if (strncmp(content, "fail ", 5) == 0) return atoi(content + 5);
-    if (strncmp(content, "crash", 5) == 0) *(volatile int*)0 = 0;
-    if (strncmp(content, "sleep ", 6) == 0) Sleep((DWORD)atoi(content + 6));
-    printf("(ROOT %s)\n", content);
+  if (argc > 4 && strcmp(argv[4], "quillmark.ParseTexts") == 0) return ParseTexts(argc, argv);
+  /* java -mx1000m -cp <class path> <class> -outputFormat <formats> [-nthreads <n>] <model>
+     <texts...> */
+  const int first = argc > 7 && strcmp(argv[7], "-nthreads") == 0 ? 10 : 8;
+  for (int i = first; i < argc; ++i) {
+    const int failed = ParseText(argv[i], stdout);
+    if (failed) return failed;
   }
   return 0;
 }

@@ -225,6 +225,56 @@ TEST_F(ScriptRunTest, AResultThatCannotBeWrittenFailsTheRun) {
   EXPECT_EQ(ReadWindowsFile(temp.Path() + "\\texts\\good.par"), "(ROOT good)\r\n");
 }
 
+// With one start, a missing text, one the parser fails on and one whose Java crashes fail alone:
+// the script starts the entry point again after the crash, and every other text is parsed.
+TEST_F(ScriptRunTest, OneStartKeepsFailuresToTheirTextsAndStartsAgainAfterACrash) {
+  const std::vector<std::string> names = TrickyNames();
+  std::vector<std::string> texts;
+  for (const std::string& name : names)
+    texts.push_back(temp.Write("texts %TEMP% & (1)\\" + name, "words of " + name));
+  const std::string missing = temp.Path() + "\\texts\\gone.txt";
+  texts.insert(texts.begin() + 2, missing);
+  texts.insert(texts.begin() + 4, temp.Write("texts\\failing.txt", "fail 3"));
+  texts.insert(texts.begin() + 6, temp.Write("texts\\crashing.txt", "crash"));
+  const std::string folder = platform::MakePrivateFolder();
+  const std::string path = folder + std::string(jobs::kBatchDialect.ScriptName);
+  {
+    jobs::TScriptFile file(path), list(folder + "texts", false);
+    jobs::TResultPaths results('\\');
+    const jobs::TOneStart oneStart{program + "quillmark-texts.jar", folder + "texts", list};
+    jobs::TParseScript script(jobs::kBatchDialect, model, false, program, folder + "status", file,
+                              results, &oneStart);
+    for (const std::string& text : texts) script.AddText(text);
+    EXPECT_TRUE(script.Finish());
+    file.Close();
+    list.Close();
+  }
+  TRecordingConsole console;
+  const platform::TRunOutcome outcome = platform::RunAndWait(
+      std::vector<std::string>{jobs::ScriptCommandLine(jobs::kBatchDialect, path)}, SW_HIDE,
+      console);
+  status = ReadWindowsFile(folder + "status");
+  platform::RemoveFolder(folder);
+
+  EXPECT_EQ(outcome.ExitStatus, 2u);
+  const std::vector<TCall> calls = ReadCalls(record);
+  ASSERT_EQ(calls.size(), 2u) << "one start, and one more after the crash";
+  EXPECT_EQ(calls[0].folder + "\\", program);
+  EXPECT_EQ(calls[0].arguments[2], "stanford-parser.jar;" + program + "quillmark-texts.jar");
+  EXPECT_EQ(calls[0].arguments[6], model);
+  for (std::size_t k = 1; k <= texts.size(); ++k) {
+    const bool fails = k == 3 || k == 5 || k == 7;
+    EXPECT_EQ(status.find("failed " + std::to_string(k) + "\r\n") != std::string::npos ||
+                  status.find("failed " + std::to_string(k) + "\n") != std::string::npos,
+              fails)
+        << k << ": " << status;
+    if (!fails)
+      EXPECT_EQ(ReadWindowsFile(OutputPath(texts[k - 1])),
+                "(ROOT words of " + names[k - 1 - (k > 7) - (k > 5) - (k > 3)] + ")\r\n")
+          << texts[k - 1];
+  }
+}
+
 TEST_F(ScriptRunTest, TheParsersWindowStartsHiddenFromTheProgramFolder) {
   ::SetCurrentDirectoryA(temp.Path().c_str());
   platform::StartHidden(jobs::GuiCommand(';'), program);
