@@ -50,6 +50,8 @@ TEST_F(InstallTest, LaysOutTheProgramForTheDesktop) {
   EXPECT_EQ(fs::canonical(prefix + "/bin/quillmark"),
             fs::path(prefix + "/lib/quillmark/quillmark"));
   EXPECT_TRUE(fs::exists(prefix + "/lib/quillmark/get-parser"));
+  EXPECT_TRUE(fs::exists(prefix + "/lib/quillmark/quillmark-texts.jar"))
+      << "one start's entry point";
   for (const char* size : {"16", "32", "48", "64", "128", "256"}) {
     EXPECT_TRUE(
         fs::exists(prefix + "/share/icons/hicolor/" + size + "x" + size + "/apps/quillmark.png"))
