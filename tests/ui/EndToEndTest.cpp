@@ -475,3 +475,45 @@ TEST_F(HeldRunTest, WithOneStartClosingTheConsoleEndsEveryJavaAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A start that cannot begin parsing gets no further than the one before it: the script stops
+// instead of starting it again and again, and every text is named.
+TEST_F(EndToEndTest, StartingTheParserOnceWhenItCannotStartNamesEveryText) {
+  const selection::TTextList& list = driver->form.TextList();
+  const std::string everyText = "The parsing failed for 8 of 8 texts: " + list.Entry(0).Path +
+                                ", " + list.Entry(1).Path + ", " + list.Entry(2).Path +
+                                ", ... (exit status 1).";
+  struct TCase {
+    const char* name;
+    std::function<void()> spoil;
+    const char* why;
+  };
+  const TCase cases[] = {
+      {"missing model", [&] { driver->ChooseModel(temp.Path() + "/models/none.ser.gz"); },
+       "Unable to open"},
+      {"missing entry point",
+       [&] {
+         driver->ChooseModel(model);
+         fs::remove(program + "quillmark-texts.jar");
+       },
+       "quillmark.ParseTexts"},
+  };
+  SetStartOnce(true);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    driver->ForgetShown();
+    c.spoil();
+
+    Run();
+
+    EXPECT_EQ(Messages(), std::vector<std::string>{everyText});
+    const QString console = driver->form.ConsoleWindow().toPlainText();
+    EXPECT_TRUE(console.contains(c.why)) << console.toStdString();
+    EXPECT_FALSE(ScriptLeft());
+    driver->form.ConsoleWindow().close();
+  }
+}
+
+}  // namespace

@@ -268,10 +268,11 @@ TEST_F(ScriptRunTest, OneStartKeepsFailuresToTheirTextsAndStartsAgainAfterACrash
                   status.find("failed " + std::to_string(k) + "\n") != std::string::npos,
               fails)
         << k << ": " << status;
-    if (!fails)
+    if (!fails) {
       EXPECT_EQ(ReadWindowsFile(OutputPath(texts[k - 1])),
                 "(ROOT words of " + names[k - 1 - (k > 7) - (k > 5) - (k > 3)] + ")\r\n")
           << texts[k - 1];
+    }
   }
 }
 
