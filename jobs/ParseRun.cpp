@@ -31,6 +31,13 @@ bool FileExists(const std::string& path) {
   return file != nullptr;
 }
 
+// A name that would reach the parser changed could be another file's: nothing runs with it.
+void RequirePassesUnchanged(std::string_view what, const std::string& path) {
+  if (!platform::ScriptPassesUnchanged(path))
+    throw std::runtime_error("The parsing cannot start: the name of " + std::string(what) + " \"" +
+                             path + "\" holds letters that cannot reach the parser unchanged.");
+}
+
 // "result.sh" for a lone worker, "result-2.sh" for the second of several.
 std::string WorkerFileName(std::string_view name, int worker, int workers) {
   if (workers == 1) return std::string(name);
@@ -75,7 +82,10 @@ std::vector<TWorkerScript> WriteScripts(const selection::TTextList& list,
   }
   if (settings.OneFile) {
     combinedName = window.AskCombinedName(list.CurrentFolder());
-    if (combinedName) builders[0]->AddCombinedCommand(*combinedName);
+    if (combinedName) {
+      RequirePassesUnchanged("the result", *combinedName);
+      builders[0]->AddCombinedCommand(*combinedName);
+    }
   }
   for (std::size_t worker = 0; worker < builders.size(); ++worker) {
     if (!builders[worker]->Finish()) return {};
@@ -154,6 +164,8 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
   if (texts == 0) return;
   const TScriptDialect& dialect = NativeDialect();
   const int workers = settings.OneFile ? 1 : std::clamp(settings.Workers, 1, texts);
+  RequirePassesUnchanged("the model", settings.ModelPath);
+  RequirePassesUnchanged("the parser's folder", settings.ArchiveFolder);
   // A folder of the run's own: two runs never share a script, and the program's folder may be
   // read-only.
   std::string folder;
@@ -164,6 +176,7 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
                              error.what());
   }
   const TScopeExit removeFolder([&] { platform::RemoveFolder(folder); });
+  RequirePassesUnchanged("the run's folder", folder);
 
   window.ShowProgress(true);
   window.SetProgressMaximum(settings.SelectedCount);

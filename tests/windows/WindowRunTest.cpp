@@ -115,3 +115,40 @@ TEST_F(WindowRunTest, TwoAtATimeParseEveryTextAndNameTheOneThatFailed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Qt hands the picker's Unicode name over in the ANSI code page, which would put "Lodz" for
+// "Łódź": a folder of that name must not be listed in its place.
+TEST_F(WindowRunTest, PickerRefusesAFolderNamedBeyondTheCodePage) {
+  if (::GetACP() != 1252) GTEST_SKIP() << "code page " << ::GetACP();
+  temp.Write("Lodz\\decoy.txt", "decoy");
+  const std::wstring lodz = Wide(temp.Path()) + L"\\" + Wide("Łódź", CP_UTF8);
+  ASSERT_TRUE(::CreateDirectoryW(lodz.c_str(), nullptr));
+  driver = std::make_unique<TFormDriver>(program);
+  driver->answers.folders.push_back(QString::fromStdWString(lodz));
+  driver->Click("btnChoseText");
+
+  ASSERT_EQ(driver->Errors().size(), 1u);
+  EXPECT_NE(QString::fromStdString(driver->Errors()[0]).indexOf(QString::fromStdWString(lodz)), -1)
+      << driver->Errors()[0];
+  EXPECT_EQ(driver->form.TextList().Count(), 0);
+}
+
+// A text whose name cmd would read as another is named in a box and left out; the rest run.
+TEST_F(WindowRunTest, ATextThatCannotReachTheParserIsNamedAndLeftOut) {
+  if (::GetACP() != 1252 || ::GetOEMCP() != 437) GTEST_SKIP() << "code pages";
+  Run({{"plain.txt", "plain"}, {"\x93Tom & Jerry\x94.txt", "tom"}, {"Tom", "decoy"}});
+
+  const std::vector<std::string> messages = driver->Messages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], "The file \"" + texts +  // the box shows it in UTF-8
+                             "\\“Tom & Jerry”.txt\" is not listed: its name holds letters that "
+                             "cannot reach the parser unchanged.");
+  EXPECT_EQ(messages[1].rfind("1 file(s), ", 0), 0u) << messages[1];
+  EXPECT_EQ(driver->Text("lblFileInfo"), "1 file(s) selected, 1 file(s) in the list.");
+  EXPECT_EQ(ReadWindowsFile(texts + "\\plain.par"), "(ROOT plain)\r\n");
+  EXPECT_EQ(ReadWindowsFile(texts + "\\Tom"), "decoy");
+}
+
+}  // namespace
