@@ -73,7 +73,9 @@ TEST(RunAndWait, AClosedConsoleStopsTheRunWhateverTheNumberOfWorkers) {
 TEST(RunAndWait, StartsCmdWithoutAutoRunAndWithoutDelayedExpansion) {
   TWindowsFolder temp;
   const std::string shown = temp.Path() + "\\command line.txt";
-  EXPECT_EQ(RunAll({"echo %CMDCMDLINE%>\"" + shown + "\""}).ExitStatus, 0u);
+  EXPECT_EQ(
+      RunAll({"\"" + FromHost(QUILLMARK_PARENT_COMMAND_LINE) + "\" \"" + shown + "\""}).ExitStatus,
+      0u);
   EXPECT_NE(ReadWindowsFile(shown).find(std::string(platform::kInterpreterSwitches)),
             std::string::npos)
       << ReadWindowsFile(shown);

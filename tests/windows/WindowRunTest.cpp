@@ -79,16 +79,22 @@ TEST_F(WindowRunTest, AFailedTextFailsTheRunWithoutOpeningAFolder) {
 
 namespace {
 
-// The picker speaks Unicode; the folder it names must still be found by its ANSI bytes.
+// The picker speaks Unicode; the folder it names must still be found by its ANSI bytes. cmd's
+// code page lacks "€", so a text below that folder is then named and left out.
 TEST_F(WindowRunTest, PickerTakesAFolderNamedBeyondAscii) {
-  if (::GetACP() != 1252) GTEST_SKIP() << "code page " << ::GetACP();
-  const std::string euro = temp.MakeFolder("\x80uro and caf\xE9");
-  temp.Write("\x80uro and caf\xE9\\text.txt", "x");
-  driver = std::make_unique<TFormDriver>(program);
-  driver->ChooseFolder(euro);
-  EXPECT_EQ(driver->Errors(), std::vector<std::string>{});
-  ASSERT_EQ(driver->form.TextList().Count(), 1);
-  EXPECT_EQ(driver->form.TextList().Entry(0).Path, euro + "\\text.txt");
+  if (::GetACP() != 1252 || ::GetOEMCP() != 437) GTEST_SKIP() << "code pages";
+  const std::pair<const char*, bool> cases[] = {{"caf\xE9 na\xEFve", true},
+                                                {"\x80uro and caf\xE9", false}};
+  for (const auto& [name, listed] : cases) {
+    const std::string folder = temp.MakeFolder(name);
+    temp.Write(std::string(name) + "\\text.txt", "x");
+    driver = std::make_unique<TFormDriver>(program);
+    driver->ChooseFolder(folder);
+    EXPECT_EQ(driver->Errors(), std::vector<std::string>{}) << name;
+    EXPECT_EQ(driver->Messages().size(), listed ? 0u : 1u) << name;
+    ASSERT_EQ(driver->form.TextList().Count(), listed ? 1 : 0) << name;
+    if (listed) EXPECT_EQ(driver->form.TextList().Entry(0).Path, folder + "\\text.txt");
+  }
 }
 
 }  // namespace
