@@ -138,6 +138,15 @@ TEST_F(ExactNamesTest, WhatCmdReadsUnchanged) {
   for (const auto& [utf8, passes] : cases) {
     const std::string ansi = platform::NarrowFrom(FromUtf8(utf8), CP_ACP);
     EXPECT_EQ(platform::ScriptPassesUnchanged(ansi), passes) << utf8;
+    // Nor is a look-alike ever written into a script; "?" itself cmd reads as it is.
+    std::string buffer;
+    bool written = true;
+    try {
+      platform::ScriptBytes(ansi, buffer);
+    } catch (const std::runtime_error&) {
+      written = false;
+    }
+    EXPECT_EQ(written, passes || ansi.find('?') != std::string::npos) << utf8;
   }
 }
 
