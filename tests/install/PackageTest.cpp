@@ -64,7 +64,8 @@ TEST_F(PackageTest, NeedsTheLibrariesItLinksQtsPlatformPluginsAndAJavaRuntime) {
 }
 
 // dpkg keeps its records inside the root it is given, so the machine's own are never touched.
-// The throwaway root holds no other package, so dpkg checks no dependencies there.
+// The throwaway root holds no other package, so the package's dependencies cannot be met there
+// and are overridden.
 TEST_F(PackageTest, InstalledGetParserRunByRootLeavesNothingInThePackagesFolders) {
   const std::string root = temp.MakeFolder("root");
   for (const char* folder : {"info", "updates", "triggers"})
@@ -80,7 +81,7 @@ TEST_F(PackageTest, InstalledGetParserRunByRootLeavesNothingInThePackagesFolders
   environment.remove("XDG_DATA_HOME");
   environment.insert("HOME", Q(root + "/root"));
   const TOutcome fetch =
-      RunProgram(Q(root + "/usr/lib/quillmark/get-parser"), {}, environment, 900);
+      RunProgram(Q(root + "/usr/lib/quillmark/get-parser"), {}, environment, 240);
   if (fetch.status == 3) {
     const std::size_t reason = fetch.output.find("Maven cannot reach");
     std::cout << "get-parser step not run: "
