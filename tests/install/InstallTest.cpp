@@ -3,35 +3,16 @@
 // it. The installed program is driven by a test plugin that Qt loads into it.
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
+#include "RunProgram.h"
 #include "TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TOutcome {
-  int status;
-  std::string output;
-};
-
-TOutcome RunProgram(
-    const QString& program, const QStringList& arguments,
-    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-  QProcess process;
-  process.setProcessEnvironment(environment);
-  process.setProcessChannelMode(QProcess::MergedChannels);
-  process.start(program, arguments);
-  if (!process.waitForFinished(120000)) process.kill();
-  const bool ended = process.exitStatus() == QProcess::NormalExit;
-  return {ended ? process.exitCode() : -1, process.readAll().toStdString()};
-}
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 class InstallTest : public ::testing::Test {
  protected:
@@ -50,6 +31,9 @@ TEST_F(InstallTest, LaysOutTheProgramForTheDesktop) {
   EXPECT_EQ(fs::canonical(prefix + "/bin/quillmark"),
             fs::path(prefix + "/lib/quillmark/quillmark"));
   EXPECT_TRUE(fs::exists(prefix + "/lib/quillmark/get-parser"));
+  for (const char* file : {"/share/man/man1/quillmark.1.gz", "/share/doc/quillmark/copyright",
+                           "/share/doc/quillmark/changelog.gz"})
+    EXPECT_TRUE(fs::exists(prefix + file)) << file;
   for (const char* size : {"16", "32", "48", "64", "128", "256"}) {
     EXPECT_TRUE(
         fs::exists(prefix + "/share/icons/hicolor/" + size + "x" + size + "/apps/quillmark.png"))
@@ -62,26 +46,6 @@ TEST_F(InstallTest, LaysOutTheProgramForTheDesktop) {
       "appstreamcli", {"validate", "--no-net",
                        Q(prefix + "/share/metainfo/io.github.quillmark.quillmark.metainfo.xml")});
   EXPECT_EQ(metainfo.status, 0) << metainfo.output;
-}
-
-TEST_F(InstallTest, DebianPackageNeedsQtPcreAndAJavaRuntime) {
-  const std::string packages = temp.MakeFolder("packages");
-  const TOutcome pack =
-      RunProgram(QUILLMARK_CPACK,
-                 {"--config", QUILLMARK_BUILD_FOLDER "/CPackConfig.cmake", "-B", Q(packages)});
-  ASSERT_EQ(pack.status, 0) << pack.output;
-  QString deb;
-  for (const auto& entry : fs::directory_iterator(packages))
-    if (entry.path().extension() == ".deb") deb = Q(entry.path().string());
-  ASSERT_FALSE(deb.isEmpty()) << pack.output;
-  const TOutcome depends = RunProgram("dpkg-deb", {"--field", deb, "Depends"});
-  for (const char* package : {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libpcre2-8-0",
-                              "default-jre | java-runtime"})
-    EXPECT_NE(depends.output.find(package), std::string::npos) << depends.output;
-  const TOutcome contents = RunProgram("dpkg-deb", {"--contents", deb});
-  EXPECT_NE(contents.output.find("./usr/bin/quillmark -> ../lib/quillmark/quillmark"),
-            std::string::npos)
-      << contents.output;
 }
 
 // Starts the installed program through its link, with the stand-in archive in `archiveFolder`,
