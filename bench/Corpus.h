@@ -39,7 +39,7 @@ class TAnsweringPrompts : public selection::TPrompts {
  public:
   explicit TAnsweringPrompts(bool answer) : answer_(answer) {}
   bool Confirm(const std::string&) override { return answer_; }
-  bool DuplicateMessage(const std::string&) override {
+  bool NameMessage(const std::string&) override {
     ++messages_;
     return true;  // every duplicate is shown
   }

@@ -31,6 +31,13 @@ bool FileExists(const std::string& path) {
   return file != nullptr;
 }
 
+// A name that would reach the parser changed could be another file's: nothing runs with it.
+void RequirePassesUnchanged(std::string_view what, const std::string& path) {
+  if (!platform::ScriptPassesUnchanged(path))
+    throw std::runtime_error("The parsing cannot start: the name of " + std::string(what) + " \"" +
+                             path + "\" holds letters that cannot reach the parser unchanged.");
+}
+
 // "result.sh" for a lone worker, "result-2.sh" for the second of several.
 std::string WorkerFileName(std::string_view name, int worker, int workers) {
   if (workers == 1) return std::string(name);
@@ -120,7 +127,10 @@ std::vector<TWorkerScript> WriteScripts(const selection::TTextList& list,
   }
   if (settings.OneFile) {
     combinedName = window.AskCombinedName(list.CurrentFolder());
-    if (combinedName) builders[0]->AddCombinedCommand(*combinedName);
+    if (combinedName) {
+      RequirePassesUnchanged("the result", *combinedName);
+      builders[0]->AddCombinedCommand(*combinedName);
+    }
   }
   for (std::size_t worker = 0; worker < builders.size(); ++worker) {
     if (!builders[worker]->Finish()) return {};
@@ -181,6 +191,21 @@ std::string ArchiveFolder(const std::string& programFolder) {
   return programFolder;
 }
 
+std::string HelperArchive(const std::string& programFolder) {
+  const std::string beside = programFolder + std::string(kHelperArchive);
+  if (FileExists(beside)) return beside;
+  const char separator = NativeDialect().PathSeparator;
+  // The folder above a folder, both ending with the separator.
+  const auto parent = [separator](std::string_view folder) {
+    if (folder.empty()) return folder;
+    const std::size_t last =
+        platform::LastSeparator(folder.substr(0, folder.size() - 1), separator);
+    return last == std::string_view::npos ? std::string_view() : folder.substr(0, last + 1);
+  };
+  return std::string(parent(parent(programFolder))) + "share" + separator + "quillmark" +
+         separator + std::string(kHelperArchive);
+}
+
 int ParsersAtATime(bool oneFile, bool startOnce, int workers) {
   return oneFile || startOnce ? 1 : std::max(1, workers);
 }
@@ -202,6 +227,10 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
   const TScriptDialect& dialect = NativeDialect();
   const int workers =
       std::min(ParsersAtATime(settings.OneFile, settings.StartOnce, settings.Workers), texts);
+  RequirePassesUnchanged("the model", settings.ModelPath);
+  RequirePassesUnchanged("the parser's folder", settings.ArchiveFolder);
+  if (settings.StartOnce && !settings.OneFile)
+    RequirePassesUnchanged("the program's entry point", settings.HelperArchive);
   // A folder of the run's own: two runs never share a script, and the program's folder may be
   // read-only.
   std::string folder;
@@ -212,6 +241,7 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
                              error.what());
   }
   const TScopeExit removeFolder([&] { platform::RemoveFolder(folder); });
+  RequirePassesUnchanged("the run's folder", folder);
 
   window.ShowProgress(true);
   window.SetProgressMaximum(settings.SelectedCount);

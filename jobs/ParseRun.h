@@ -33,6 +33,10 @@ using TRunner = std::function<platform::TRunOutcome(const std::vector<std::strin
 // data folder, where an installed program keeps it; the program's folder when neither has one.
 std::string ArchiveFolder(const std::string& programFolder);
 
+// The archive of the program's own entry point for one start: beside the program, or in
+// <prefix>/share/quillmark when the program is installed in <prefix>/lib/quillmark.
+std::string HelperArchive(const std::string& programFolder);
+
 // How many parsers the settings start at a time.
 int ParsersAtATime(bool oneFile, bool startOnce, int workers);
 

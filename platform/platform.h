@@ -22,7 +22,8 @@ std::string ProgramFolder();
 // `folder` + separator + mask, where the mask may use * and ?. Entries of every kind are found
 // (hidden ones and sub-folders too), ASCII letters match without regard to case, and names come
 // in the system's order. The name is valid only during the call. A folder that cannot be searched
-// yields nothing.
+// yields nothing. On Windows a letter of a name that the ANSI code page lacks comes as "?", which
+// no real name holds, never as a look-alike that may be another file's name.
 void FindEntries(const std::string& pattern, const std::function<void(std::string_view)>& found);
 
 // What decides whether two paths name the same file: they do exactly when their keys are equal.
@@ -35,8 +36,16 @@ std::size_t LastSeparator(std::string_view path, char separator);
 
 // The bytes of script lines, held in the paths' encoding, as the command interpreter reads them:
 // `text` itself on POSIX; on Windows converted into `buffer`, as cmd reads batch files in the
-// console's (OEM) code page, not the ANSI one. Takes whole lines.
+// console's (OEM) code page, not the ANSI one. Takes whole lines. Throws std::runtime_error when
+// cmd would read a letter of them as another (see ScriptPassesUnchanged).
 std::string_view ScriptBytes(std::string_view text, std::string& buffer);
+
+// Whether `path`, written into a script, reaches the commands that the script starts unchanged.
+// On POSIX it always does: the shell form quotes every byte. On Windows cmd reads the script in
+// the console's (OEM) code page, which lacks many ANSI letters, and a path holding "?" names no
+// file at all. A path that fails this must not be written into a script, as it would name another
+// file there.
+bool ScriptPassesUnchanged(std::string_view path);
 
 // The decimal separator of the user's locale.
 std::string DecimalSeparator();

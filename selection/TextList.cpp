@@ -73,18 +73,26 @@ void TTextList::AddFolderTexts(const std::string& folder, TPrompts& prompts) {
   if (!entries_.empty() && prompts.Confirm("Clear the file list?")) Clear();
 
   const char separator = platform::PathSeparator();
-  bool showDuplicates = true;
+  bool showDuplicates = true, showUnpassable = true;
   platform::FindEntries(folder + separator + "*.txt", [&](std::string_view name) {
     std::string path;
     path.reserve(folder.size() + 1 + name.size());  // no spare capacity kept for a million paths
     path.append(folder).append(1, separator).append(name);
+    // A text is listed only if the parser can be given its very name: a changed one could be
+    // another file's, parsed or overwritten in its place.
+    if (!platform::ScriptPassesUnchanged(path)) {
+      if (showUnpassable)
+        showUnpassable = prompts.NameMessage("The file \"" + path +
+                                             "\" is not listed: its name holds letters that "
+                                             "cannot reach the parser unchanged.");
+      return;
+    }
     const int existing = Append(path);
     if (existing < 0) {
       currentFolder_ = folder;
     } else {
       if (showDuplicates)
-        showDuplicates =
-            prompts.DuplicateMessage("The file \"" + path + "\" has already in the list!");
+        showDuplicates = prompts.NameMessage("The file \"" + path + "\" has already in the list!");
       current_ = existing;
     }
   });

@@ -27,7 +27,17 @@ std::optional<std::string> TQtDesktop::Chosen(
     chosen = dialog.selectedFiles().front();
   }
   if (!chosen) return std::nullopt;
-  return QFile::encodeName(QDir::toNativeSeparators(*chosen)).toStdString();
+  const QString native = QDir::toNativeSeparators(*chosen);
+  const QByteArray bytes = QFile::encodeName(native);
+  // Windows' ANSI code page lacks most of Unicode, and the conversion puts a look-alike ("Lodz")
+  // in place of a letter it lacks ("Łódź"): that name may be another file's.
+  if (QFile::decodeName(bytes) != native) {
+    ShowErrorText(QStringLiteral("The name \"%1\" holds letters that this system's code page "
+                                 "lacks, so it cannot be passed on unchanged.")
+                      .arg(native));
+    return std::nullopt;
+  }
+  return bytes.toStdString();
 }
 
 bool TQtDesktop::Confirm(const std::string& text) {
@@ -43,16 +53,17 @@ void TQtDesktop::Message(const std::string& text) {
   Show(box);
 }
 
-bool TQtDesktop::DuplicateMessage(const std::string& text) {
+bool TQtDesktop::NameMessage(const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, ToDisplay(text), QMessageBox::Ok, owner_);
   box.setCheckBox(new QCheckBox(QStringLiteral("Don't show this again for this folder"), &box));
   Show(box);
   return !box.checkBox()->isChecked();
 }
 
-void TQtDesktop::ShowError(const std::string& text) {
-  QMessageBox box(QMessageBox::Critical, kApplicationTitle, ToDisplay(text), QMessageBox::Ok,
-                  owner_);
+void TQtDesktop::ShowError(const std::string& text) { ShowErrorText(ToDisplay(text)); }
+
+void TQtDesktop::ShowErrorText(const QString& text) {
+  QMessageBox box(QMessageBox::Critical, kApplicationTitle, text, QMessageBox::Ok, owner_);
   Show(box);
 }
 

@@ -22,7 +22,7 @@ class TQtDesktop : public selection::TPrompts {
   void SetAnswers(TDialogAnswers* answers) { answers_ = answers; }
 
   bool Confirm(const std::string& text) override;
-  bool DuplicateMessage(const std::string& text) override;
+  bool NameMessage(const std::string& text) override;
   void Message(const std::string& text);
   void ShowError(const std::string& text);
   // The folder picker, the model file dialog and the save dialog for one combined result;
@@ -34,6 +34,7 @@ class TQtDesktop : public selection::TPrompts {
 
  private:
   void Show(QMessageBox& box);
+  void ShowErrorText(const QString& text);
   std::optional<std::string> Chosen(QFileDialog& dialog,
                                     TDialogAnswers::TFileAnswers TDialogAnswers::*answers);
 

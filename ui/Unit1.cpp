@@ -224,7 +224,7 @@ void TForm1::btnRunClick() {
   jobs::ParseRun(list_,
                  {jobs::ArchiveFolder(programFolder_), modelPath_, ui_->ckbOneFile->isChecked(),
                   selectedCount_, ui_->spnWorkers->value(), ui_->ckbStartOnce->isChecked(),
-                  programFolder_ + std::string(jobs::kHelperArchive)},
+                  jobs::HelperArchive(programFolder_)},
                  *this);
 }
 

@@ -9,6 +9,8 @@ std::size_t LastSeparator(std::string_view path, char separator) { return path.r
 // The shell reads the script's bytes as they are, like the file names in it.
 std::string_view ScriptBytes(std::string_view text, std::string&) { return text; }
 
+bool ScriptPassesUnchanged(std::string_view) { return true; }
+
 std::string DecimalSeparator() {
   const std::lconv* conventions = std::localeconv();
   return conventions && conventions->decimal_point && *conventions->decimal_point

@@ -3,20 +3,24 @@
 #include <stdexcept>
 
 #include "platform/platform.h"
+#include "platform/windows/AnsiText.h"
 #include "platform/windows/SystemError.h"
 
 namespace platform {
 
 // %TEMP% is the user's own folder, and a folder made in it inherits its access rules.
 std::string MakePrivateFolder() {
-  char temp[MAX_PATH + 1];
-  const DWORD length = ::GetTempPathA(sizeof temp, temp);
-  if (length == 0 || length > sizeof temp)
+  wchar_t wide[MAX_PATH + 1];
+  const DWORD length = ::GetTempPathW(MAX_PATH + 1, wide);
+  if (length == 0 || length > MAX_PATH + 1)
     throw std::runtime_error("Cannot find the temporary folder. " +
                              SystemMessage(::GetLastError()));
+  const std::string temp = AnsiFrom(std::wstring_view(wide, length));
+  if (temp.find('?') != std::string::npos)
+    throw std::runtime_error("Cannot create a folder in \"" + temp +
+                             "\". Its name holds letters that this system's code page lacks.");
   for (unsigned attempt = 0;; ++attempt) {
-    const std::string folder = std::string(temp, length) + "quillmark-" +
-                               std::to_string(::GetCurrentProcessId()) + "-" +
+    const std::string folder = temp + "quillmark-" + std::to_string(::GetCurrentProcessId()) + "-" +
                                std::to_string(::GetTickCount() + attempt);
     if (::CreateDirectoryA(folder.c_str(), nullptr)) return folder + "\\";
     const DWORD error = ::GetLastError();

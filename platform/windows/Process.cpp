@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/platform.h"
+#include "platform/windows/Interpreter.h"
 #include "platform/windows/SystemError.h"
 
 namespace platform {
@@ -27,8 +28,7 @@ class TWorkers {
 
   void Start(const std::string& commandLine, int showCommand) {
     const std::string interpreter = Interpreter();
-    // With /s cmd takes everything between the outer quotes as the command, unchanged.
-    std::string line = "cmd /s /c \"" + commandLine + "\"";
+    std::string line = "cmd " + std::string(kInterpreterSwitches) + " \"" + commandLine + "\"";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -55,22 +55,26 @@ class TWorkers {
     std::vector<std::size_t> running;
     for (std::size_t i = 0; i < processes_.size(); ++i) running.push_back(i);
     while (!running.empty()) {
-      // One wait takes 63 handles at most; the others are seen once those have ended.
+      // One wait takes 63 handles at most; the rest are looked at each time it wakes.
       std::vector<HANDLE> handles;
       for (const std::size_t i : running)
         if (handles.size() < MAXIMUM_WAIT_OBJECTS - 1) handles.push_back(processes_[i]);
-      const DWORD woken = ::MsgWaitForMultipleObjects(static_cast<DWORD>(handles.size()),
-                                                      handles.data(), FALSE, 100, QS_ALLINPUT);
+      ::MsgWaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, 100,
+                                  QS_ALLINPUT);
       QCoreApplication::processEvents();
-      if (woken >= WAIT_OBJECT_0 + handles.size()) continue;  // a message or the time-out
-      const std::size_t ended = running[woken - WAIT_OBJECT_0];
-      DWORD status = 0;
-      ::GetExitCodeProcess(processes_[ended], &status);
-      statuses_[ended] = status;
-      running.erase(running.begin() + static_cast<std::ptrdiff_t>(woken - WAIT_OBJECT_0));
-      if (status == kConsoleClosed && !outcome.Stopped) {
-        outcome.Stopped = true;
-        EndAll();
+      for (auto i = running.begin(); i != running.end();) {
+        if (::WaitForSingleObject(processes_[*i], 0) != WAIT_OBJECT_0) {
+          ++i;
+          continue;
+        }
+        DWORD status = 0;
+        ::GetExitCodeProcess(processes_[*i], &status);
+        statuses_[*i] = status;
+        i = running.erase(i);
+        if (status == kConsoleClosed && !outcome.Stopped) {
+          outcome.Stopped = true;
+          EndAll();
+        }
       }
     }
     for (const DWORD status : statuses_) {

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "platform/platform.h"
+#include "platform/windows/AnsiText.h"
 
 namespace platform {
 
@@ -13,25 +14,28 @@ TShell NativeShell() { return TShell::Cmd; }
 
 bool PathsAreUtf8() { return false; }
 
+// Folders are asked for in UTF-16 as well, so that one outside the ANSI code page shows as such
+// rather than as a look-alike.
 std::string ProgramFolder() {
-  std::string path(MAX_PATH, '\0');
+  std::wstring wide(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length =
-        ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        ::GetModuleFileNameW(nullptr, wide.data(), static_cast<DWORD>(wide.size()));
     if (length == 0) return ".\\";
-    if (length < path.size()) {
-      path.resize(length);
+    if (length < wide.size()) {
+      wide.resize(length);
       break;
     }
-    path.resize(path.size() * 2);
+    wide.resize(wide.size() * 2);
   }
+  const std::string path = AnsiFrom(wide);
   return path.substr(0, LastSeparator(path, '\\') + 1);
 }
 
 std::string UserDataFolder() {
-  char folder[MAX_PATH] = {};
-  ::SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder);
-  return std::string(folder) + "\\Quillmark\\";
+  wchar_t folder[MAX_PATH] = {};
+  ::SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder);
+  return AnsiFrom(folder) + "\\Quillmark\\";
 }
 
 std::uint32_t TickCount() { return ::GetTickCount(); }

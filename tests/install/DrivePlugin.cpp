@@ -1,6 +1,7 @@
 // Loaded into the installed program through Qt's generic plugin hook, this drives its window as a
 // person would: it answers the real dialogs and boxes, clicks the buttons, and writes what it saw
 // to the report file. The program itself runs unchanged.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -41,8 +42,14 @@ class TDriver : public QObject {
       return;
     }
     Note(QStringLiteral("icon ") + (form->windowIcon().isNull() ? "missing" : "found"));
-    for (const char* button : {"btnChoseText", "btnLoadParser", "btnRun"})
+    for (const char* button : {"btnChoseText", "btnLoadParser"})
       QTest::mouseClick(form->findChild<QPushButton*>(button), Qt::LeftButton);
+    if (!Setting("QUILLMARK_DRIVE_START_ONCE").isEmpty()) {
+      auto* startOnce = form->findChild<QAbstractButton*>("ckbStartOnce");
+      QTest::mouseClick(startOnce, Qt::LeftButton);
+      if (startOnce->isChecked()) Note(QStringLiteral("starting once"));
+    }
+    QTest::mouseClick(form->findChild<QPushButton*>("btnRun"), Qt::LeftButton);
     Note(QStringLiteral("done"));
     QApplication::quit();
   }

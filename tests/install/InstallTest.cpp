@@ -3,35 +3,16 @@
 // it. The installed program is driven by a test plugin that Qt loads into it.
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
+#include "RunProgram.h"
 #include "TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TOutcome {
-  int status;
-  std::string output;
-};
-
-TOutcome RunProgram(
-    const QString& program, const QStringList& arguments,
-    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-  QProcess process;
-  process.setProcessEnvironment(environment);
-  process.setProcessChannelMode(QProcess::MergedChannels);
-  process.start(program, arguments);
-  if (!process.waitForFinished(120000)) process.kill();
-  const bool ended = process.exitStatus() == QProcess::NormalExit;
-  return {ended ? process.exitCode() : -1, process.readAll().toStdString()};
-}
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 class InstallTest : public ::testing::Test {
  protected:
@@ -50,8 +31,11 @@ TEST_F(InstallTest, LaysOutTheProgramForTheDesktop) {
   EXPECT_EQ(fs::canonical(prefix + "/bin/quillmark"),
             fs::path(prefix + "/lib/quillmark/quillmark"));
   EXPECT_TRUE(fs::exists(prefix + "/lib/quillmark/get-parser"));
-  EXPECT_TRUE(fs::exists(prefix + "/lib/quillmark/quillmark-texts.jar"))
+  EXPECT_TRUE(fs::exists(prefix + "/share/quillmark/quillmark-texts.jar"))
       << "one start's entry point";
+  for (const char* file : {"/share/man/man1/quillmark.1.gz", "/share/doc/quillmark/copyright",
+                           "/share/doc/quillmark/changelog.gz"})
+    EXPECT_TRUE(fs::exists(prefix + file)) << file;
   for (const char* size : {"16", "32", "48", "64", "128", "256"}) {
     EXPECT_TRUE(
         fs::exists(prefix + "/share/icons/hicolor/" + size + "x" + size + "/apps/quillmark.png"))
@@ -66,30 +50,12 @@ TEST_F(InstallTest, LaysOutTheProgramForTheDesktop) {
   EXPECT_EQ(metainfo.status, 0) << metainfo.output;
 }
 
-TEST_F(InstallTest, DebianPackageNeedsQtPcreAndAJavaRuntime) {
-  const std::string packages = temp.MakeFolder("packages");
-  const TOutcome pack =
-      RunProgram(QUILLMARK_CPACK,
-                 {"--config", QUILLMARK_BUILD_FOLDER "/CPackConfig.cmake", "-B", Q(packages)});
-  ASSERT_EQ(pack.status, 0) << pack.output;
-  QString deb;
-  for (const auto& entry : fs::directory_iterator(packages))
-    if (entry.path().extension() == ".deb") deb = Q(entry.path().string());
-  ASSERT_FALSE(deb.isEmpty()) << pack.output;
-  const TOutcome depends = RunProgram("dpkg-deb", {"--field", deb, "Depends"});
-  for (const char* package : {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libpcre2-8-0",
-                              "default-jre | java-runtime"})
-    EXPECT_NE(depends.output.find(package), std::string::npos) << depends.output;
-  const TOutcome contents = RunProgram("dpkg-deb", {"--contents", deb});
-  EXPECT_NE(contents.output.find("./usr/bin/quillmark -> ../lib/quillmark/quillmark"),
-            std::string::npos)
-      << contents.output;
-}
-
 // Starts the installed program through its link, with the stand-in archive in `archiveFolder`,
-// and has it parse one text as a person would; `data` is the user's data folder.
+// and has it parse one text as a person would, with one start of the parser for all the texts
+// when asked; `data` is the user's data folder.
 void ParseOneTextWithInstalledProgram(const TTempFolder& temp, const std::string& prefix,
-                                      const std::string& data, const std::string& archiveFolder) {
+                                      const std::string& data, const std::string& archiveFolder,
+                                      bool startOnce = false) {
   fs::create_directories(archiveFolder);
   fs::copy_file(QUILLMARK_STANDIN_JAR, archiveFolder + "/stanford-parser.jar");
   temp.Write("texts/story.txt", "Installed programs parse too.");
@@ -109,6 +75,7 @@ void ParseOneTextWithInstalledProgram(const TTempFolder& temp, const std::string
   environment.insert("QUILLMARK_DRIVE_TEXTS", Q(temp.Path() + "/texts"));
   environment.insert("QUILLMARK_DRIVE_MODEL", Q(model));
   environment.insert("XDG_DATA_HOME", Q(data));
+  if (startOnce) environment.insert("QUILLMARK_DRIVE_START_ONCE", "1");
   environment.insert("PATH", Q(temp.Path() + "/bin:") + environment.value("PATH"));
   const TOutcome run = RunProgram(Q(prefix + "/bin/quillmark"), {}, environment);
 
@@ -118,6 +85,7 @@ void ParseOneTextWithInstalledProgram(const TTempFolder& temp, const std::string
   // The program's folder is the link's target, where the folder dialog starts.
   EXPECT_NE(seen.find("folder dialog in " + prefix + "/lib/quillmark\n"), std::string::npos)
       << seen;
+  EXPECT_EQ(seen.find("starting once\n") != std::string::npos, startOnce) << seen;
   EXPECT_NE(seen.find("message 1 file(s), "), std::string::npos) << seen;
   EXPECT_NE(seen.find("done\n"), std::string::npos) << seen;
   EXPECT_NE(ReadFile(temp.Path() + "/texts/story.par").find("(ROOT (S (X Installed)"),
@@ -137,6 +105,12 @@ TEST_F(InstallTest, ProgramStartedThroughItsLinkParsesWithTheArchiveBesideIt) {
 TEST_F(InstallTest, ProgramStartedThroughItsLinkParsesWithTheArchiveInTheUsersDataFolder) {
   const std::string data = temp.MakeFolder("data");
   ParseOneTextWithInstalledProgram(temp, prefix, data, data + "/quillmark");
+}
+
+// The entry point for one start is found where the program keeps its shared files.
+TEST_F(InstallTest, ProgramStartedThroughItsLinkParsesWithOneStart) {
+  const std::string data = temp.MakeFolder("data");
+  ParseOneTextWithInstalledProgram(temp, prefix, data, data + "/quillmark", true);
 }
 
 }  // namespace

@@ -11,8 +11,8 @@ class TFakePrompts : public selection::TPrompts {
  public:
   std::deque<bool> answers;            // for Confirm, in order; an empty queue answers No
   std::vector<std::string> questions;  // what Confirm asked
-  std::deque<bool> silences;           // for DuplicateMessage, in order: true asks for no more
-  std::vector<std::string> messages;   // what DuplicateMessage showed
+  std::deque<bool> silences;           // for NameMessage, in order: true asks for no more
+  std::vector<std::string> messages;   // what NameMessage showed
 
   bool Confirm(const std::string& text) override {
     questions.push_back(text);
@@ -21,7 +21,7 @@ class TFakePrompts : public selection::TPrompts {
     answers.pop_front();
     return answer;
   }
-  bool DuplicateMessage(const std::string& text) override {
+  bool NameMessage(const std::string& text) override {
     messages.push_back(text);
     if (silences.empty()) return true;
     const bool silence = silences.front();

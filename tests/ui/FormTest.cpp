@@ -230,7 +230,7 @@ TEST_F(FormTest, FolderThePickerCannotNameExactlyIsReportedNotListedEmpty) {
   text.close();
   d.answers.folders.push_back(folder);
   d.Click("btnChoseText");
-  const std::string given = temp.Path() + "\\odd ?";  // the code page's stand-in for the letter
+  const std::string given = folder.toStdString();  // as it is, not as the code page has it
 #else
   const std::string folder = temp.MakeFolder("odd \xFF");
   temp.Write("odd \xFF/a.txt");
@@ -527,7 +527,8 @@ TEST_F(FormTest, BusyBarClimbsAndWraps) {
 
 TEST(TextListModel, PassesTheItemModelTester) {
   TTempFolder temp;
-  for (const char* name : {"a.txt", "b.txt", "caf\xC3\xA9.txt"}) temp.Write(name);
+  // "kadın" in UTF-8 is, in the Western code pages of Windows, letters that cmd reads unchanged.
+  for (const char* name : {"a.txt", "b.txt", "kad\xC4\xB1n.txt"}) temp.Write(name);
   selection::TTextList list;
   ui::TTextListModel model(list);
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);

@@ -1,5 +1,6 @@
 /* test scaffolding: stands in for java.exe under Wine. It records where it ran and the arguments
-   it got, then acts as the parser would on each text, by what the text asks for:
+   it got, in the ANSI code page ("arg") and as the UTF-16 it was really given, written in UTF-8
+   ("warg"), then acts as the parser would on each text, by what the text asks for:
    "fail <n>" ends with status n, "crash" ends with an access violation, "sleep <ms>" waits, and
    anything else is echoed as a placeholder tree. It fails like java without its class path
    when stanford-parser.jar is not in the working folder.
@@ -12,6 +13,8 @@
 #include <stdlib.h>
 #include <string.h>
 #include <windows.h>
+/* after windows.h, which it needs */
+#include <shellapi.h>
 
 static void Record(int argc, char** argv) {
   const char* path = getenv("QUILLMARK_JAVA_RECORD");
@@ -22,6 +25,14 @@ static void Record(int argc, char** argv) {
   GetCurrentDirectoryA(sizeof folder, folder);
   fprintf(record, "folder %s\n", folder);
   for (int i = 1; i < argc; ++i) fprintf(record, "arg %s\n", argv[i]);
+  int wideCount = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &wideCount);
+  for (int i = 1; wide && i < wideCount; ++i) {
+    char utf8[4 * MAX_PATH];
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, utf8, sizeof utf8, NULL, NULL);
+    fprintf(record, "warg %s\n", length > 0 ? utf8 : "(too long)");
+  }
+  if (wide) LocalFree(wide);
   fprintf(record, "end\n");
   fclose(record);
 }

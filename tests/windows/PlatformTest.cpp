@@ -53,7 +53,7 @@ TEST(TextList, TakesAPathInOtherLetterCaseForTheSameEntry) {
   temp.Write("Report.txt");
   struct TAnswers : selection::TPrompts {
     bool Confirm(const std::string&) override { return false; }
-    bool DuplicateMessage(const std::string& text) override {
+    bool NameMessage(const std::string& text) override {
       messages.push_back(text);
       return true;
     }

@@ -6,6 +6,7 @@
 #include "RecordingConsole.h"
 #include "WindowsFiles.h"
 #include "platform/platform.h"
+#include "platform/windows/Interpreter.h"
 
 namespace {
 
@@ -50,6 +51,34 @@ TEST(RunAndWait, AClosedConsoleStopsEveryWorker) {
   EXPECT_NE(outcome.ExitStatus, 0u);
   ::Sleep(4000);  // long enough for a worker that escaped to leave its mark
   EXPECT_FALSE(Exists(marker)) << "a worker or the program it started outlived the stop";
+}
+
+// One wait watches 63 processes at most; a console closed beyond those still stops the run.
+TEST(RunAndWait, AClosedConsoleStopsTheRunWhateverTheNumberOfWorkers) {
+  TWindowsFolder temp;
+  std::vector<std::string> commandLines;
+  for (int i = 0; i < 65; ++i)
+    commandLines.push_back(kWaiter + " 8000 \"" + temp.Path() + "\\survivor " + std::to_string(i) +
+                           "\"");
+  commandLines.push_back(kWaiter + " 500 && exit /b -1073741510");
+  const platform::TRunOutcome outcome = RunAll(commandLines);
+  EXPECT_TRUE(outcome.Stopped);
+  ::Sleep(9000);  // long enough for a worker that escaped to leave its mark
+  bool survivor = false;
+  platform::FindEntries(temp.Path() + "\\survivor *", [&](std::string_view) { survivor = true; });
+  EXPECT_FALSE(survivor) << "a worker outlived the stop";
+}
+
+// cmd runs no AutoRun command of the user's, and keeps "!" literal whatever the user's setting.
+TEST(RunAndWait, StartsCmdWithoutAutoRunAndWithoutDelayedExpansion) {
+  TWindowsFolder temp;
+  const std::string shown = temp.Path() + "\\command line.txt";
+  EXPECT_EQ(
+      RunAll({"\"" + FromHost(QUILLMARK_PARENT_COMMAND_LINE) + "\" \"" + shown + "\""}).ExitStatus,
+      0u);
+  EXPECT_NE(ReadWindowsFile(shown).find(std::string(platform::kInterpreterSwitches)),
+            std::string::npos)
+      << ReadWindowsFile(shown);
 }
 
 TEST(RunAndWait, KeepsHandlingEventsWhileItWaits) {

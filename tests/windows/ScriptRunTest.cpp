@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "JavaCalls.h"
 #include "RecordingConsole.h"
 #include "WindowsFiles.h"
 #include "jobs/ParseScript.h"
@@ -11,33 +12,6 @@
 #include "platform/platform.h"
 
 namespace {
-
-struct TCall {
-  std::string folder;
-  std::vector<std::string> arguments;
-};
-
-std::vector<TCall> ReadCalls(const std::string& record) {
-  std::vector<TCall> calls;
-  const std::string content = ReadWindowsFile(record);
-  std::size_t start = 0;
-  while (start < content.size()) {
-    const std::size_t end = content.find('\n', start);
-    const std::string line = content.substr(start, end - start);
-    start = end == std::string::npos ? content.size() : end + 1;
-    if (line.rfind("folder ", 0) == 0) calls.push_back({line.substr(7), {}});
-    if (line.rfind("arg ", 0) == 0 && !calls.empty())
-      calls.back().arguments.push_back(line.substr(4));
-  }
-  return calls;
-}
-
-// The texts a parser command was given: everything after the model.
-std::vector<std::string> TextsOf(const TCall& call) {
-  return std::vector<std::string>(
-      call.arguments.begin() + std::min<std::size_t>(7, call.arguments.size()),
-      call.arguments.end());
-}
 
 class ScriptRunTest : public ::testing::Test {
  protected:

@@ -79,16 +79,22 @@ TEST_F(WindowRunTest, AFailedTextFailsTheRunWithoutOpeningAFolder) {
 
 namespace {
 
-// The picker speaks Unicode; the folder it names must still be found by its ANSI bytes.
+// The picker speaks Unicode; the folder it names must still be found by its ANSI bytes. cmd's
+// code page lacks "€", so a text below that folder is then named and left out.
 TEST_F(WindowRunTest, PickerTakesAFolderNamedBeyondAscii) {
-  if (::GetACP() != 1252) GTEST_SKIP() << "code page " << ::GetACP();
-  const std::string euro = temp.MakeFolder("\x80uro and caf\xE9");
-  temp.Write("\x80uro and caf\xE9\\text.txt", "x");
-  driver = std::make_unique<TFormDriver>(program);
-  driver->ChooseFolder(euro);
-  EXPECT_EQ(driver->Errors(), std::vector<std::string>{});
-  ASSERT_EQ(driver->form.TextList().Count(), 1);
-  EXPECT_EQ(driver->form.TextList().Entry(0).Path, euro + "\\text.txt");
+  if (::GetACP() != 1252 || ::GetOEMCP() != 437) GTEST_SKIP() << "code pages";
+  const std::pair<const char*, bool> cases[] = {{"caf\xE9 na\xEFve", true},
+                                                {"\x80uro and caf\xE9", false}};
+  for (const auto& [name, listed] : cases) {
+    const std::string folder = temp.MakeFolder(name);
+    temp.Write(std::string(name) + "\\text.txt", "x");
+    driver = std::make_unique<TFormDriver>(program);
+    driver->ChooseFolder(folder);
+    EXPECT_EQ(driver->Errors(), std::vector<std::string>{}) << name;
+    EXPECT_EQ(driver->Messages().size(), listed ? 0u : 1u) << name;
+    ASSERT_EQ(driver->form.TextList().Count(), listed ? 1 : 0) << name;
+    if (listed) EXPECT_EQ(driver->form.TextList().Entry(0).Path, folder + "\\text.txt");
+  }
 }
 
 }  // namespace
@@ -112,6 +118,43 @@ TEST_F(WindowRunTest, TwoAtATimeParseEveryTextAndNameTheOneThatFailed) {
         << name;
   }
   EXPECT_FALSE(ScriptLeft());
+}
+
+}  // namespace
+
+namespace {
+
+// Qt hands the picker's Unicode name over in the ANSI code page, which would put "Lodz" for
+// "Łódź": a folder of that name must not be listed in its place.
+TEST_F(WindowRunTest, PickerRefusesAFolderNamedBeyondTheCodePage) {
+  if (::GetACP() != 1252) GTEST_SKIP() << "code page " << ::GetACP();
+  temp.Write("Lodz\\decoy.txt", "decoy");
+  const std::wstring lodz = Wide(temp.Path()) + L"\\" + Wide("Łódź", CP_UTF8);
+  ASSERT_TRUE(::CreateDirectoryW(lodz.c_str(), nullptr));
+  driver = std::make_unique<TFormDriver>(program);
+  driver->answers.folders.push_back(QString::fromStdWString(lodz));
+  driver->Click("btnChoseText");
+
+  ASSERT_EQ(driver->Errors().size(), 1u);
+  EXPECT_NE(QString::fromStdString(driver->Errors()[0]).indexOf(QString::fromStdWString(lodz)), -1)
+      << driver->Errors()[0];
+  EXPECT_EQ(driver->form.TextList().Count(), 0);
+}
+
+// A text whose name cmd would read as another is named in a box and left out; the rest run.
+TEST_F(WindowRunTest, ATextThatCannotReachTheParserIsNamedAndLeftOut) {
+  if (::GetACP() != 1252 || ::GetOEMCP() != 437) GTEST_SKIP() << "code pages";
+  Run({{"plain.txt", "plain"}, {"\x93Tom & Jerry\x94.txt", "tom"}, {"Tom", "decoy"}});
+
+  const std::vector<std::string> messages = driver->Messages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], "The file \"" + texts +  // the box shows it in UTF-8
+                             "\\“Tom & Jerry”.txt\" is not listed: its name holds letters that "
+                             "cannot reach the parser unchanged.");
+  EXPECT_EQ(messages[1].rfind("1 file(s), ", 0), 0u) << messages[1];
+  EXPECT_EQ(driver->Text("lblFileInfo"), "1 file(s) selected, 1 file(s) in the list.");
+  EXPECT_EQ(ReadWindowsFile(texts + "\\plain.par"), "(ROOT plain)\r\n");
+  EXPECT_EQ(ReadWindowsFile(texts + "\\Tom"), "decoy");
 }
 
 }  // namespace

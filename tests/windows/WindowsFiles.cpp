@@ -7,23 +7,24 @@
 
 namespace {
 
-void RemoveTree(const std::string& path) {
-  WIN32_FIND_DATAA entry;
-  const HANDLE search = ::FindFirstFileA((path + "\\*").c_str(), &entry);
+// With the wide calls, as a test may make names that the ANSI code page lacks.
+void RemoveTree(const std::wstring& path) {
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = ::FindFirstFileW((path + L"\\*").c_str(), &entry);
   if (search != INVALID_HANDLE_VALUE) {
     do {
-      const std::string name = entry.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string child = path + "\\" + name;
-      ::SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+      const std::wstring name = entry.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring child = path + L"\\" + name;
+      ::SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
       if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         RemoveTree(child);
       else
-        ::DeleteFileA(child.c_str());
-    } while (::FindNextFileA(search, &entry));
+        ::DeleteFileW(child.c_str());
+    } while (::FindNextFileW(search, &entry));
     ::FindClose(search);
   }
-  ::RemoveDirectoryA(path.c_str());
+  ::RemoveDirectoryW(path.c_str());
 }
 
 }  // namespace
@@ -39,7 +40,7 @@ TWindowsFolder::TWindowsFolder() {
   throw std::runtime_error("cannot create a temporary folder");
 }
 
-TWindowsFolder::~TWindowsFolder() { RemoveTree(path_); }
+TWindowsFolder::~TWindowsFolder() { RemoveTree(Wide(path_)); }
 
 // Separators found as the program finds them, so a double-byte name is never split.
 std::string TWindowsFolder::MakeFolder(const std::string& relativePath) const {
@@ -66,6 +67,22 @@ TSearchPathFirst::TSearchPathFirst(const std::string& folder) {
 }
 
 TSearchPathFirst::~TSearchPathFirst() { ::SetEnvironmentVariableA("PATH", old_.c_str()); }
+
+std::wstring Wide(std::string_view text, UINT codePage) {
+  std::wstring wide(text.size(), L'\0');
+  wide.resize(static_cast<std::size_t>(
+      ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                            static_cast<int>(wide.size()))));
+  return wide;
+}
+
+std::string Utf8(std::wstring_view wide) {
+  std::string utf8(wide.size() * 4, '\0');
+  utf8.resize(static_cast<std::size_t>(
+      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(),
+                            static_cast<int>(utf8.size()), nullptr, nullptr)));
+  return utf8;
+}
 
 void WriteWindowsFile(const std::string& path, const std::string& content) {
   const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,

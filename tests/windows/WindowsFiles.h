@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 // A fresh folder under %TEMP%, removed with everything below it.
 class TWindowsFolder {
@@ -33,6 +34,10 @@ class TSearchPathFirst {
  private:
   std::string old_;
 };
+
+// Text in a code page as UTF-16, and UTF-16 as UTF-8.
+std::wstring Wide(std::string_view text, UINT codePage = CP_ACP);
+std::string Utf8(std::wstring_view wide);
 
 void WriteWindowsFile(const std::string& path, const std::string& content);
 std::string ReadWindowsFile(const std::string& path);

@@ -1,0 +1,27 @@
+#include "JavaCalls.h"
+
+#include <algorithm>
+
+#include "WindowsFiles.h"
+
+std::vector<TCall> ReadCalls(const std::string& record) {
+  std::vector<TCall> calls;
+  const std::string content = ReadWindowsFile(record);
+  std::size_t start = 0;
+  while (start < content.size()) {
+    const std::size_t end = content.find('\n', start);
+    const std::string line = content.substr(start, end - start);
+    start = end == std::string::npos ? content.size() : end + 1;
+    if (line.rfind("folder ", 0) == 0) calls.push_back({line.substr(7), {}, {}});
+    if (calls.empty()) continue;
+    if (line.rfind("arg ", 0) == 0) calls.back().arguments.push_back(line.substr(4));
+    if (line.rfind("warg ", 0) == 0) calls.back().wideArguments.push_back(line.substr(5));
+  }
+  return calls;
+}
+
+std::vector<std::string> TextsOf(const TCall& call) {
+  return std::vector<std::string>(
+      call.arguments.begin() + std::min<std::size_t>(7, call.arguments.size()),
+      call.arguments.end());
+}
