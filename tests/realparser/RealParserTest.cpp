@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QSpinBox>
 #include <QTimer>
 #include <csignal>
 #include <filesystem>
@@ -215,6 +216,28 @@ TEST_F(OneStartTest, AJavaKilledInTheMiddleCostsOnlyTheTextItWasOn) {
   ExpectParsed(ResultOf(temp.Path() + "/texts/two words.txt"), "(NNS ideas)");
   ExpectParsed(ResultOf(mary), "(NNP Mary)");
   driver->form.ConsoleWindow().close();
+}
+
+// In one-file mode, texts at a time has the one parser parse that many sentences at once: the
+// combined result stays the same, byte for byte.
+TEST_F(OneStartTest, OneFileResultIsTheSameWithSentencesInParallel) {
+  QSpinBox* workers = driver->Get<QSpinBox>("spnWorkers");
+  if (workers->maximum() < 2) GTEST_SKIP() << "one core: one at a time only";
+  driver->Get<QCheckBox>("ckbOneFile")->setChecked(true);
+  const std::string results = temp.MakeFolder("results");
+  std::map<int, std::string> combined;
+  for (const int atATime : {1, 2}) {
+    workers->setValue(atATime);
+    driver->answers.saveNames.push_back(
+        QString::fromStdString(results + "/all" + std::to_string(atATime)));
+    driver->ForgetShown();
+    driver->Click("btnRun");
+    ASSERT_EQ(driver->Messages().size(), 1u) << atATime;
+    EXPECT_EQ(driver->Messages()[0].rfind("5 file(s), ", 0), 0u) << driver->Messages()[0];
+    combined[atATime] = ReadFile(results + "/all" + std::to_string(atATime) + ".tag");
+  }
+  ExpectParsed(combined[1], "(NNS ideas)");
+  EXPECT_EQ(combined[2], combined[1]);
 }
 
 }  // namespace
