@@ -99,10 +99,13 @@ BENCHMARK(BM_OneStartAgainstAStartEachText)
 void BM_OneStartAgainstOneFile(benchmark::State& state) {
   TSetup setup("quillmark-one-start-bench", static_cast<int>(state.range(0)), 1);
   for (auto _ : state) {
-    const double combined = setup.Run(false, true, 1, state);
-    const double once = setup.Run(true, false, 1, state);
-    Report(state, setup, "ratio_once_to_one_file", once,
-           std::min(combined, setup.Run(false, true, 1, state)));
+    // Each twice, in turns, so that a machine busy with something else for part of the time
+    // favours neither.
+    const double combinedBefore = setup.Run(false, true, 1, state);
+    const double onceBefore = setup.Run(true, false, 1, state);
+    const double combined = std::min(combinedBefore, setup.Run(false, true, 1, state));
+    const double once = std::min(onceBefore, setup.Run(true, false, 1, state));
+    Report(state, setup, "ratio_once_to_one_file", once, combined);
   }
 }
 BENCHMARK(BM_OneStartAgainstOneFile)
