@@ -77,7 +77,8 @@ public final class ParseTexts {
     final byte[] bytes = Files.readAllBytes(file);
     final List<String> pairs = new ArrayList<>();
     for (int start = 0, i = 0; i < bytes.length; ++i) {
-      if (bytes[i] != 0) continue;
+      if (bytes[i] != 0)
+        continue;
       pairs.add(new String(bytes, start, i - start, names));
       start = i + 1;
     }
@@ -87,19 +88,25 @@ public final class ParseTexts {
   private void readStatus(Path file) throws IOException {
     for (String line : Files.readAllLines(file, StandardCharsets.ISO_8859_1)) {
       final String[] words = line.trim().split(" ");
-      if (words.length != 2) continue;
+      if (words.length != 2)
+        continue;
       final int k = Integer.parseInt(words[1]);
-      if (words[0].equals("done")) done.add(k);
-      if (words[0].equals("failed")) failed.add(k);
-      if (words[0].equals("begun")) begun.add(k);
+      if (words[0].equals("done"))
+        done.add(k);
+      if (words[0].equals("failed"))
+        failed.add(k);
+      if (words[0].equals("begun"))
+        begun.add(k);
     }
   }
 
   private void report(String what, int k) throws IOException {
     status.write((what + " " + k + "\n").getBytes(StandardCharsets.ISO_8859_1));
     status.flush();
-    if (what.equals("failed")) failed.add(k);
-    if (what.equals("done")) done.add(k);
+    if (what.equals("failed"))
+      failed.add(k);
+    if (what.equals("done"))
+      done.add(k);
   }
 
   private int parse(String model, List<String> flags, List<String> pairs, Path outputs)
@@ -112,7 +119,8 @@ public final class ParseTexts {
         report("done", k);
       }
     }
-    if (done.size() >= texts) return failed.isEmpty() ? 0 : 2;
+    if (done.size() >= texts)
+      return failed.isEmpty() ? 0 : 2;
 
     final Class<?> parserClass = Class.forName(PARSER);
     final Object parser = parserClass.getMethod("loadModel", String.class, String[].class)
@@ -122,7 +130,8 @@ public final class ParseTexts {
     final Method parseFiles = staticMethod(Class.forName(FILE_PARSER), "parseFiles", 11);
 
     for (int k = 1; k <= texts; ++k) {
-      if (done.contains(k)) continue;
+      if (done.contains(k))
+        continue;
       final String text = pairs.get(2 * k - 2);
       report("begun", k);
       // The result is emptied first, as a redirection of the parser's output would, so that no

@@ -109,7 +109,8 @@ public class LexicalizedParser {
     for (int k = 0; k < flags.length; ++k) {
       switch (flags[k]) {
         case "-outputFormat":
-          if (!flags[++k].equals(FORMAT)) throw new IllegalArgumentException(flags[k]);
+          if (!flags[++k].equals(FORMAT))
+            throw new IllegalArgumentException(flags[k]);
           break;
         case "-writeOutputFiles":
           op.writeOutputFiles = true;
@@ -180,8 +181,8 @@ public class LexicalizedParser {
       String[] sentenceWords = sentence.split("\\s+");
       totals.sentences++;
       totals.words += sentenceWords.length;
-      err.println("Parsing [sent. " + totals.sentences + " len. " + sentenceWords.length + "]: "
-          + sentence);
+      err.println("Parsing [sent. " + totals.sentences + " len. " + sentenceWords.length
+          + "]: " + sentence);
       printSentence(sentenceWords, out);
       if (text.startsWith("fail")) {
         throw new IllegalStateException("the stand-in fails on " + file);

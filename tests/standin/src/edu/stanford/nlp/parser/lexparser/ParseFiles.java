@@ -27,12 +27,14 @@ public class ParseFiles {
           ? new PrintStream(new FileOutputStream(op.outputFilesDirectory + File.separator
                                 + new File(args[i]).getName() + "." + op.outputFilesExtension),
               false, StandardCharsets.UTF_8)
-          : new PrintStream(new FileOutputStream(FileDescriptor.out), false, StandardCharsets.UTF_8);
+          : new PrintStream(
+              new FileOutputStream(FileDescriptor.out), false, StandardCharsets.UTF_8);
       try {
         LexicalizedParser.parseFile(args[i], out, err, totals);
       } finally {
         out.flush();
-        if (op.writeOutputFiles) out.close();
+        if (op.writeOutputFiles)
+          out.close();
       }
     }
     err.println("Parsed " + totals.words + " words in " + totals.sentences + " sentences.");
