@@ -470,6 +470,9 @@ TEST_F(HeldRunTest, WithOneStartClosingTheConsoleEndsEveryJavaAtOnce) {
   });
   EXPECT_TRUE(javaWasRunning);
   EXPECT_EQ(Messages(), std::vector<std::string>{"The parsing was stopped."});
+  // Killed at once; the system takes a moment to tear down a large process.
+  for (int i = 0; i < 100 && ProcessNaming(runtime); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_FALSE(ProcessNaming(runtime)) << "a Java was left running";
   EXPECT_FALSE(ScriptLeft());
 }
