@@ -282,8 +282,6 @@ void TParseScript::AddStartOnce() {
     EndLine();
     Put("if %QUILLMARK_AFTER% NEQ %QUILLMARK_BEFORE% goto again");
     EndLine();
-    Put("exit /b %QUILLMARK_STATUS%");
-    EndLine();
     return;
   }
   Put(R"(: >>"$q")");
@@ -303,20 +301,15 @@ bool TParseScript::Finish() {
     pending_ = {};
     return false;
   }
-  if (oneStart_) {
-    AddStartOnce();
-    if (dialect_.Batch) {
-      Flush(0);
-      pending_ = {};
-      return true;
-    }
-  }
+  if (oneStart_) AddStartOnce();
   if (dialect_.Batch) {
     Put("exit /b %QUILLMARK_STATUS%");
-    EndLine();
-    Put(":not_run");
-    EndLine();
-    Put("exit /b 1");
+    if (!oneStart_) {
+      EndLine();
+      Put(":not_run");
+      EndLine();
+      Put("exit /b 1");
+    }
   } else {
     Put(R"(exit "$status")");
   }
