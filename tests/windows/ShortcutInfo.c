@@ -2,6 +2,7 @@
    IShellLink, one "name value" line each, in UTF-8. */
 #define COBJMACROS
 #include <windows.h>
+/* after windows.h, which it builds on */
 #include <shlobj.h>
 #include <stdio.h>
 
