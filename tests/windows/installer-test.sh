@@ -39,7 +39,7 @@ output_of() {
 unix_path() { output_of winepath -u "$1"; }
 windows_path() { output_of winepath -w "$1"; }
 # Every path in the prefix's drive C:, except the temporary folders: the uninstaller runs from a
-# copy of itself there, which Windows removes at the next start.
+# copy of itself there, which removes itself but leaves its empty folder.
 snapshot() {
   (cd "$WINEPREFIX/drive_c" && find . | grep -Ev '^\./users/[^/]+/(AppData/Local/)?Temp/' | sort)
 }
