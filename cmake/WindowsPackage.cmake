@@ -69,7 +69,7 @@ add_custom_command(
   ${_stage_commands}
   COMMAND ${CMAKE_STRIP} --strip-unneeded ${_binaries}
   COMMAND ${CMAKE_COMMAND} -E touch ${_staged}
-  DEPENDS quillmark ${QUILLMARK_WINDOWS_DLLS} ${_payload_sources}
+  DEPENDS quillmark ${_payload_sources}
   VERBATIM)
 
 add_custom_command(
