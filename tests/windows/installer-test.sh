@@ -141,8 +141,11 @@ parse)
     QUILLMARK_DRIVE_MODEL="$data_windows\\english.ser.gz" \
     QUILLMARK_JAVA_RECORD="$(windows_path "$work/java.txt")" \
     WINEPATH="$(windows_path "$java");$(windows_path "$qt")" \
-    wine "$program_windows\\quillmark.exe" </dev/null >>"$log" 2>&1) || status=$?
+    timeout 180 wine "$program_windows\\quillmark.exe" </dev/null >>"$log" 2>&1) || status=$?
   report=$(tr -d '\r' <"$work/report.txt" 2>/dev/null || true)
+  # Without its driver the program would wait for a person: the time limit says so.
+  [ "$status" -ne 124 ] || fail "the program was still running after three minutes; it reported:
+$report"
   [ "$status" -eq 0 ] || fail "the program ended with status $status; it reported:
 $report"
   # The folder dialog starts in the program's folder, the model dialog where the archive was found.
