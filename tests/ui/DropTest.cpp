@@ -7,6 +7,10 @@
 #include <map>
 #include <sstream>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "FormDriver.h"
 #include "TempFolder.h"
 #include "platform/platform.h"
@@ -302,5 +306,23 @@ TEST_F(DropTest, NameThatCannotComeThroughUnchangedIsLeftOutAndCounted) {
   EXPECT_EQ(d.Messages(), std::vector<std::string>{"Left out 2 of the 3 dropped item(s):\n"
                                                    "2 a name that cannot be passed on unchanged"});
 }
+
+#ifdef _WIN32
+// A dropped text goes through the same check of its name as a text the folder search finds.
+TEST_F(DropTest, DroppedTextThatCannotReachTheParserIsNamedAndLeftOut) {
+  if (::GetACP() != 1252 || ::GetOEMCP() != 437) GTEST_SKIP() << "code pages";
+  TFormDriver& d = *driver;
+  const std::string tom = In(news, "\x93Tom\x94.txt");  // quotation marks that cmd reads as others
+  QFile file(QFile::decodeName(tom.c_str()));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  ASSERT_TRUE(d.DropOnList(*Files({tom, In(news, "a.txt")})));
+  EXPECT_EQ(Entries(d), (decltype(Entries(d)){{In(news, "a.txt"), true}}));
+  EXPECT_EQ(d.Messages(),
+            std::vector<std::string>{"The file \"" + QFile::decodeName(tom.c_str()).toStdString() +
+                                     "\" is not listed: its name holds letters that cannot reach "
+                                     "the parser unchanged."});
+}
+#endif
 
 }  // namespace
