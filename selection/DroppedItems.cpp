@@ -56,7 +56,7 @@ std::string AddDroppedItems(TTextList& list, const TDroppedItems& items, TPrompt
       {items.InexactNames, "a name that cannot be passed on unchanged"},
   };
   for (const auto& [count, reason] : reasons)
-    if (count > 0) message += "\n" + std::to_string(count) + " " + reason;
+    if (count > 0) message.append("\n").append(std::to_string(count)).append(" ").append(reason);
   return message;
 }
 
