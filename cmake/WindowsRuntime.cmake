@@ -23,6 +23,7 @@ endforeach()
 set(QUILLMARK_WINDOWS_DLLS ${_runtime_dlls} ${_qt_bin}/Qt6Core.dll ${_qt_bin}/Qt6Gui.dll
     ${_qt_bin}/Qt6Widgets.dll)
 set(QUILLMARK_WINDOWS_PLUGINS platforms/qwindows.dll styles/qwindowsvistastyle.dll)
+set(QUILLMARK_WINDOWS_PLUGIN_FOLDER ${_qt_plugins})
 
 set(_copies)
 foreach(dll ${QUILLMARK_WINDOWS_DLLS} ${_qt_bin}/Qt6Test.dll)
@@ -43,26 +44,3 @@ foreach(plugin ${QUILLMARK_WINDOWS_PLUGINS} platforms/qoffscreen.dll)
                      DEPENDS ${_qt_plugins}/${plugin} VERBATIM)
 endforeach()
 add_custom_target(windows_runtime ALL DEPENDS ${_copies})
-
-# The zip a user unpacks anywhere: the program, its DLLs and its plugins, nothing of the tests.
-set(QUILLMARK_WINDOWS_ZIP ${PROJECT_BINARY_DIR}/quillmark-${PROJECT_VERSION}-win64.zip)
-set(_stage ${PROJECT_BINARY_DIR}/package/quillmark-${PROJECT_VERSION}-win64)
-set(_stage_commands)
-foreach(plugin ${QUILLMARK_WINDOWS_PLUGINS})
-  get_filename_component(folder ${plugin} DIRECTORY)
-  list(APPEND _stage_commands
-       COMMAND ${CMAKE_COMMAND} -E make_directory ${_stage}/${folder}
-       COMMAND ${CMAKE_COMMAND} -E copy ${_qt_plugins}/${plugin} ${_stage}/${folder}/)
-endforeach()
-add_custom_command(
-  OUTPUT ${QUILLMARK_WINDOWS_ZIP}
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${PROJECT_BINARY_DIR}/package
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${_stage}
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:quillmark> ${QUILLMARK_WINDOWS_DLLS}
-          ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/quillmark-texts.jar ${_stage}/
-  ${_stage_commands}
-  COMMAND ${CMAKE_COMMAND} -E chdir ${PROJECT_BINARY_DIR}/package
-          ${CMAKE_COMMAND} -E tar cf ${QUILLMARK_WINDOWS_ZIP} --format=zip quillmark-${PROJECT_VERSION}-win64
-  DEPENDS quillmark quillmark_texts_jar ${QUILLMARK_WINDOWS_DLLS}
-  VERBATIM)
-add_custom_target(windows_package ALL DEPENDS ${QUILLMARK_WINDOWS_ZIP})

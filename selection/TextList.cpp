@@ -69,33 +69,54 @@ void TTextList::Clear() {
   current_ = -1;
 }
 
-void TTextList::AddFolderTexts(const std::string& folder, TPrompts& prompts) {
-  if (!entries_.empty() && prompts.Confirm("Clear the file list?")) Clear();
+void TNameMessages::Show(bool& silenced, const std::string& text) {
+  if (!silenced) silenced = !prompts_->NameMessage(text);
+}
 
+void TNameMessages::Duplicate(const std::string& path) {
+  Show(duplicatesSilenced_, "The file \"" + path + "\" has already in the list!");
+}
+
+void TNameMessages::Unpassable(const std::string& path) {
+  Show(unpassableSilenced_, "The file \"" + path +
+                                "\" is not listed: its name holds letters that cannot reach the "
+                                "parser unchanged.");
+}
+
+void TTextList::OfferToClear(TPrompts& prompts) {
+  if (!entries_.empty() && prompts.Confirm("Clear the file list?")) Clear();
+}
+
+void TTextList::AddFolderTexts(const std::string& folder, TPrompts& prompts) {
+  OfferToClear(prompts);
+  AddTextsOfFolder(folder, prompts);
+}
+
+void TTextList::AddTextsOfFolder(const std::string& folder, TPrompts& prompts) {
   const char separator = platform::PathSeparator();
-  bool showDuplicates = true, showUnpassable = true;
+  TNameMessages messages(prompts);
   platform::FindEntries(folder + separator + "*.txt", [&](std::string_view name) {
     std::string path;
     path.reserve(folder.size() + 1 + name.size());  // no spare capacity kept for a million paths
     path.append(folder).append(1, separator).append(name);
-    // A text is listed only if the parser can be given its very name: a changed one could be
-    // another file's, parsed or overwritten in its place.
-    if (!platform::ScriptPassesUnchanged(path)) {
-      if (showUnpassable)
-        showUnpassable = prompts.NameMessage("The file \"" + path +
-                                             "\" is not listed: its name holds letters that "
-                                             "cannot reach the parser unchanged.");
-      return;
-    }
-    const int existing = Append(path);
-    if (existing < 0) {
-      currentFolder_ = folder;
-    } else {
-      if (showDuplicates)
-        showDuplicates = prompts.NameMessage("The file \"" + path + "\" has already in the list!");
-      current_ = existing;
-    }
+    AddText(std::move(path), folder, messages);
   });
+}
+
+void TTextList::AddText(std::string path, const std::string& folder, TNameMessages& messages) {
+  // A text is listed only if the parser can be given its very name: a changed one could be
+  // another file's, parsed or overwritten in its place.
+  if (!platform::ScriptPassesUnchanged(path)) {
+    messages.Unpassable(path);
+    return;
+  }
+  const int existing = Append(path);
+  if (existing < 0) {
+    currentFolder_ = folder;
+  } else {
+    messages.Duplicate(path);
+    current_ = existing;
+  }
 }
 
 void TTextList::SetAllChecked(bool checked) {

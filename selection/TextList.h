@@ -12,6 +12,22 @@
 
 namespace selection {
 
+// The messages about single names of one go of adding texts: a name listed already, and one that
+// cannot be listed. The person may ask to see no more of a kind for the rest of it.
+class TNameMessages {
+ public:
+  explicit TNameMessages(TPrompts& prompts) : prompts_(&prompts) {}
+  void Duplicate(const std::string& path);
+  void Unpassable(const std::string& path);
+
+ private:
+  void Show(bool& silenced, const std::string& text);
+
+  TPrompts* prompts_;
+  bool duplicatesSilenced_ = false;
+  bool unpassableSilenced_ = false;
+};
+
 struct TTextEntry {
   std::string Path;
   bool Checked = false;
@@ -36,9 +52,17 @@ class TTextList {
   const std::string& CurrentFolder() const { return currentFolder_; }
   void SetCurrentFolder(std::string folder) { currentFolder_ = std::move(folder); }
 
+  // Asks whether to empty the list when it holds anything, and empties it on Yes.
+  void OfferToClear(TPrompts& prompts);
   // Adds the "*.txt" entries of a folder, asking first whether to empty a non-empty list and
   // reporting every name that is listed already.
   void AddFolderTexts(const std::string& folder, TPrompts& prompts);
+  // The same without the question.
+  void AddTextsOfFolder(const std::string& folder, TPrompts& prompts);
+  // Adds one text, checked, and makes `folder` the current folder. A path that is listed already
+  // is reported instead, and its entry becomes the current item; one that cannot be listed is
+  // reported and left out. Every text added goes through here.
+  void AddText(std::string path, const std::string& folder, TNameMessages& messages);
 
   void SetAllChecked(bool checked);
   int CountChecked() const;

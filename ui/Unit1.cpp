@@ -15,6 +15,7 @@
 #include "selection/PathFilter.h"
 #include "ui/AboutPage.h"
 #include "ui/DisplayText.h"
+#include "ui/DroppedFiles.h"
 #include "ui/ProgramInfo.h"
 #include "ui_Unit1.h"
 
@@ -41,6 +42,11 @@ TForm1::TForm1(ui::TQtDesktop& desktop, std::string programFolder, QWidget* pare
   on(ui_->clbFileList, &QListView::clicked, &TForm1::clbFileListClick);
   on(ui_->clbFileList, &ui::TFileListView::CurrentMovedByKey, &TForm1::clbFileListClick);
   on(&model_, &ui::TTextListModel::CheckToggled, &TForm1::clbFileListClickCheck);
+  // The file browser waits until the drop is over: its questions and messages come after that.
+  connect(
+      ui_->clbFileList, &ui::TFileListView::FilesDropped, this,
+      [this](const QList<QUrl>& urls) { Guarded([&] { clbFileListDragDrop(urls); }); },
+      Qt::QueuedConnection);
   on(ui_->lblDir, &ui::TClickableLabel::Clicked, &TForm1::lblDirClick);
   on(ui_->edtFileFilter, &QLineEdit::textChanged, &TForm1::edtFileFilterChange);
   on(ui_->btnFilter, &QPushButton::clicked, &TForm1::btnFilterClick);
@@ -121,13 +127,7 @@ void TForm1::ShowCurrent() {
   ui_->lblDir->setText(ToDisplay(list_.CurrentFolder()));
 }
 
-void TForm1::btnChoseTextClick() {
-  const bool hadTexts = list_.Count() > 0;
-  if (const auto folder = desktop_.ChooseFolder(programFolder_)) {
-    list_.AddFolderTexts(*folder, desktop_);
-    model_.Reload();
-    ShowCurrent();
-  }
+void TForm1::ShowAdded(bool hadTexts) {
   if (list_.Count() > 0) {
     ui_->lblDir->setEnabled(true);
     ui_->plSettings->setEnabled(true);
@@ -135,6 +135,25 @@ void TForm1::btnChoseTextClick() {
   } else if (hadTexts) {
     RefreshSelection();  // the list was emptied: nothing may look ready to parse
   }
+}
+
+void TForm1::btnChoseTextClick() {
+  const bool hadTexts = list_.Count() > 0;
+  if (const auto folder = desktop_.ChooseFolder(programFolder_)) {
+    list_.AddFolderTexts(*folder, desktop_);
+    model_.Reload();
+    ShowCurrent();
+  }
+  ShowAdded(hadTexts);
+}
+
+void TForm1::clbFileListDragDrop(const QList<QUrl>& urls) {
+  const bool hadTexts = list_.Count() > 0;
+  const std::string leftOut = selection::AddDroppedItems(list_, ui::DroppedItemsOf(urls), desktop_);
+  model_.Reload();
+  ShowCurrent();
+  ShowAdded(hadTexts);
+  if (!leftOut.empty()) desktop_.Message(leftOut);
 }
 
 void TForm1::clbFileListClick() {

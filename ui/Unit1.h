@@ -2,7 +2,9 @@
 // About page.
 #pragma once
 
+#include <QList>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -40,6 +42,7 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   void btnChoseTextClick();
   void clbFileListClick();
   void clbFileListClickCheck();
+  void clbFileListDragDrop(const QList<QUrl>& urls);
   void lblDirClick();
   void edtFileFilterChange();
   void edtFileFilterKeyPress(const QKeyEvent& key);
@@ -60,6 +63,9 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   // and "Parse Now!" by the rules.
   void RefreshSelection(std::optional<int> count = std::nullopt);
   void UpdateRunEnabled();
+  // After texts were added: the folder label and the list tools once the list holds any, and a
+  // refresh whenever it holds any or held some before.
+  void ShowAdded(bool hadTexts);
   // Shows the list's current item and current folder after the core changed them.
   void ShowCurrent();
   void ShowCurrentRow();

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListView>
+#include <QMimeData>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -92,6 +93,27 @@ class TFormDriver {
     const QRect box =
         view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
+  }
+
+  // Drags `data` onto the list and lets go, as a file browser does: drag-enter, drag-move and drop
+  // on its viewport, the keys held throughout. The drop goes where the drag-enter was taken, as
+  // the system sends it; then the window handles what it was given. Tells whether the list took
+  // the drop, and as which action.
+  std::optional<Qt::DropAction> DropOnList(const QMimeData& data, Qt::KeyboardModifiers keys = {},
+                                           Qt::DropActions offered = Qt::CopyAction |
+                                                                     Qt::MoveAction |
+                                                                     Qt::LinkAction) {
+    QWidget* viewport = List()->viewport();
+    const QPoint where = viewport->rect().center();
+    QDragEnterEvent enter(where, offered, &data, Qt::LeftButton, keys);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(where + QPoint(0, 1), offered, &data, Qt::LeftButton, keys);
+    QApplication::sendEvent(viewport, &move);
+    QDropEvent drop(where + QPoint(0, 1), offered, &data, Qt::NoButton, keys);
+    QApplication::sendEvent(viewport, &drop);
+    QApplication::processEvents();
+    if (!enter.isAccepted() || !move.isAccepted() || !drop.isAccepted()) return std::nullopt;
+    return drop.dropAction();
   }
 
   // Boxes have no object name; each file dialog has its component's.

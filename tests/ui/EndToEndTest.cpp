@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QThread>
@@ -270,6 +271,31 @@ TEST_F(HeldRunTest, ClosingTheConsoleStopsTheRunAndSaysSo) {
   EXPECT_TRUE(OpenedFolders().empty());
   EXPECT_FALSE(ScriptLeft());
   EXPECT_TRUE(driver->Get("PageControl1")->isEnabled());
+}
+
+// While a run is under way the list takes no drop, as it takes no click; afterwards it does.
+TEST_F(HeldRunTest, TheListTakesNoDropWhileARunIsUnderWay) {
+  const std::string late = temp.MakeFolder("late");
+  temp.Write("late/late.txt", "Late text.");
+  QMimeData folder;
+  folder.setUrls({QUrl::fromLocalFile(QString::fromStdString(late))});
+  const int listed = driver->form.TextList().Count();
+  std::optional<std::optional<Qt::DropAction>> taken;  // what the list did with the drop
+  RunWhile([&] {
+    if (!driver->form.ConsoleWindow().toPlainText().contains(QString::fromStdString(held)))
+      return false;
+    taken = driver->DropOnList(folder);
+    return true;
+  });
+  ASSERT_TRUE(taken.has_value()) << "the run never got to the held text";
+  EXPECT_EQ(*taken, std::nullopt);
+  EXPECT_EQ(driver->form.TextList().Count(), listed);
+  ASSERT_EQ(Messages().size(), 1u);  // the run's own summary, nothing about the drop
+  EXPECT_TRUE(driver->Questions().empty());
+
+  driver->answers.confirms.push_back(false);
+  EXPECT_EQ(driver->DropOnList(folder), Qt::CopyAction);
+  EXPECT_EQ(driver->form.TextList().Count(), listed + 1);
 }
 
 // Two at a time: every result is right, each line of the console says whose it is, and a text
