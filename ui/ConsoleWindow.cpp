@@ -53,8 +53,14 @@ void TConsoleWindow::Open(std::size_t workers, std::function<void()> stop) {
   column_ = 0;
   clearPending_ = false;
   clear();
+  if (platform::CommandsHaveOwnConsoles()) return;
   show();
   raise();
+}
+
+void TConsoleWindow::Stop() {
+  if (stop_) std::exchange(stop_, nullptr)();
+  hide();
 }
 
 std::size_t TConsoleWindow::NewSection() {
@@ -267,7 +273,7 @@ void TConsoleWindow::Close(bool succeeded) {
 }
 
 void TConsoleWindow::closeEvent(QCloseEvent* event) {
-  if (stop_) std::exchange(stop_, nullptr)();
+  Stop();
   event->accept();
 }
 

@@ -24,9 +24,14 @@ class TConsoleWindow : public QPlainTextEdit, public platform::TConsole {
  public:
   explicit TConsoleWindow(QWidget* parent = nullptr);
 
+  // Shows the window, unless the commands have consoles of their own: it then only keeps the
+  // stop.
   void Open(std::size_t workers, std::function<void()> stop) override;
   void Write(std::size_t worker, std::string_view output) override;
   void Close(bool succeeded) override;
+
+  // Stops the run and closes the window, as closing it does.
+  void Stop();
 
   // What the window keeps at most; older output goes.
   static constexpr qsizetype kKeptCharacters = 2'000'000;

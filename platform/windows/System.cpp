@@ -11,6 +11,8 @@ char PathSeparator() { return '\\'; }
 
 TShell NativeShell() { return TShell::Cmd; }
 
+bool CommandsHaveOwnConsoles() { return true; }
+
 bool PathsAreUtf8() { return false; }
 
 std::string ProgramFolder() {

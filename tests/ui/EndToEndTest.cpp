@@ -255,6 +255,34 @@ TEST_F(HeldRunTest, ClosingTheConsoleStopsTheRunAndSaysSo) {
   EXPECT_TRUE(driver->Get("PageControl1")->isEnabled());
 }
 
+// Stop does what closing the console does, and is the one control of the pages a run leaves
+// usable besides its progress.
+TEST_F(HeldRunTest, TheStopButtonStopsTheRunAsClosingTheConsoleDoes) {
+  QWidget* stop = driver->Get("btnStop");
+  const bool folderLabelEnabled = driver->Enabled("lblDir");
+  RunWhile([&] {
+    if (!driver->form.ConsoleWindow().toPlainText().contains(QString::fromStdString(held)))
+      return false;
+    EXPECT_TRUE(stop->isVisible());
+    for (const char* usable : {"btnStop", "ProgressBar1", "lblProgress"})
+      EXPECT_TRUE(driver->Enabled(usable)) << usable;
+    for (const char* locked : {"btnChoseText", "clbFileList", "edtFileFilter", "btnLoadParser",
+                               "btnRun", "lbRunGUI", "lblDir", "tabAbout"})
+      EXPECT_FALSE(driver->Enabled(locked)) << locked;
+    QTest::mouseClick(stop, Qt::LeftButton);
+    return true;
+  });
+  EXPECT_EQ(Messages(), std::vector<std::string>{"The parsing was stopped."});
+  EXPECT_TRUE(OpenedFolders().empty());
+  EXPECT_FALSE(ScriptLeft());
+  EXPECT_FALSE(driver->form.ConsoleWindow().isVisible());
+  EXPECT_FALSE(stop->isVisible());
+  for (const char* unlocked :
+       {"btnChoseText", "clbFileList", "btnLoadParser", "btnRun", "tabAbout"})
+    EXPECT_TRUE(driver->Enabled(unlocked)) << unlocked;
+  EXPECT_EQ(driver->Enabled("lblDir"), folderLabelEnabled) << "the lock changed what it found";
+}
+
 // The console keeps at most two million characters; a failed text's messages outlast the
 // output of the texts after it.
 TEST_F(HeldRunTest, AFailedTextEarlyInALongRunKeepsItsMessagesInTheConsole) {
