@@ -72,9 +72,12 @@ std::size_t TConsoleWindow::NewSection() {
 void TConsoleWindow::Write(std::size_t worker, std::string_view output) {
   if (worker >= workers_.size()) return;
   TWorkerOutput& from = workers_[worker];
-  const QString text =
+  QString text =
       std::exchange(from.Held, {}) +
       from.Decoder.decode(QByteArrayView(output.data(), static_cast<qsizetype>(output.size())));
+  // The document would make one line end of "\r\n" and of a lone "\r" anyway; made here, the
+  // count of what is shown stays exact.
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
   qsizetype taken = 0;
   for (qsizetype escape = text.indexOf(u'\x1b'); escape >= 0;
        escape = text.indexOf(u'\x1b', escape + 1)) {

@@ -113,7 +113,7 @@ TEST(ConsoleWindow, AFloodWithNoLineEndIsBrokenAndItsNewestPartKept) {
 // texts that went well, and the failed text's messages are there at the end.
 TEST(ConsoleWindow, TheSectionsOfFailedTextsOutlastTheCap) {
   std::string lines;
-  while (lines.size() < 100'000) lines += "dep(word-1, other-2)\n";
+  while (lines.size() < 100'000) lines += "dep(word-1, other-2)\r\n";  // as a parser may end them
   for (const std::size_t workers : {1u, 2u}) {
     SCOPED_TRACE(workers);
     ui::TConsoleWindow console;
@@ -130,6 +130,7 @@ TEST(ConsoleWindow, TheSectionsOfFailedTextsOutlastTheCap) {
     console.Close(false);
     const QString text = console.toPlainText();
     EXPECT_LE(console.document()->characterCount(), ui::TConsoleWindow::kKeptCharacters);
+    EXPECT_GT(console.document()->characterCount(), ui::TConsoleWindow::kKeptCharacters - 10'000);
     EXPECT_TRUE(text.contains("/t/bad.txt\n")) << text.left(200).toStdString();
     EXPECT_TRUE(text.contains("Unable to open bad.txt\n"));
     EXPECT_TRUE(text.contains("/t/worse.txt\n"));
