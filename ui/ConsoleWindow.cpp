@@ -76,7 +76,9 @@ void TConsoleWindow::Write(std::size_t worker, std::string_view output) {
       std::exchange(from.Held, {}) +
       from.Decoder.decode(QByteArrayView(output.data(), static_cast<qsizetype>(output.size())));
   // The document would make one line end of "\r\n" and of a lone "\r" anyway; made here, the
-  // count of what is shown stays exact.
+  // count of what is shown stays exact. The two may come in two writes.
+  const bool endsInReturn = text.endsWith(u'\r');
+  if (endsInReturn) text.chop(1);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
   qsizetype taken = 0;
   for (qsizetype escape = text.indexOf(u'\x1b'); escape >= 0;
@@ -112,6 +114,7 @@ void TConsoleWindow::Write(std::size_t worker, std::string_view output) {
     escape = taken - 1;
   }
   TakeText(worker, QStringView(text).mid(taken));
+  if (endsInReturn) from.Held = QStringLiteral("\r");
   if (!flushTimer_.isActive()) flushTimer_.start();
 }
 

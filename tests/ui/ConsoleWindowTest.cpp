@@ -142,13 +142,14 @@ TEST(ConsoleWindow, TheSectionsOfFailedTextsOutlastTheCap) {
   }
 }
 
-// The pipe may split a mark between two reads.
+// The pipe may split a mark, or a line end of "\r\n", between two reads.
 TEST(ConsoleWindow, AMarkSplitBetweenTwoWritesIsStillAMark) {
   ui::TConsoleWindow console;
   console.Open(1, [] {});
   console.Write(0, "old\n\x1b[2");
   console.Write(0, "J\x1b");
-  console.Write(0, "[Hnew\n\x1b[1mbold\n\x1b]quillmark;fai");
+  console.Write(0, "[Hnew\r");
+  console.Write(0, "\n\x1b[1mbold\n\x1b]quillmark;fai");
   console.Close(false);
   EXPECT_EQ(console.toPlainText(), "new\n\x1b[1mbold\n\x1b]quillmark;fai");
 }
