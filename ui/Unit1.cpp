@@ -49,6 +49,7 @@ TForm1::TForm1(ui::TQtDesktop& desktop, std::string programFolder, QWidget* pare
   on(ui_->btnLoadParser, &QPushButton::clicked, &TForm1::btnLoadParserClick);
   on(ui_->ckbOneFile, &QCheckBox::toggled, &TForm1::ckbOneFileClick);
   on(ui_->btnRun, &QPushButton::clicked, &TForm1::btnRunClick);
+  on(ui_->btnStop, &QPushButton::clicked, &TForm1::btnStopClick);
   on(ui_->spnWorkers, &QSpinBox::valueChanged, &TForm1::spnWorkersChange);
   ui_->spnWorkers->setMaximum(std::max(1, QThread::idealThreadCount()));
   on(&Timer1, &QTimer::timeout, &TForm1::Timer1Timer);
@@ -61,7 +62,7 @@ TForm1::TForm1(ui::TQtDesktop& desktop, std::string programFolder, QWidget* pare
             list_.SelectEntry(current.isValid() ? current.row() : -1);
           });
   ui_->edtFileFilter->installEventFilter(this);
-  on(ui_->btnStop, &QPushButton::clicked, &TForm1::btnStopClick);
+
   Guarded([this] { FormCreate(); });
 }
 
