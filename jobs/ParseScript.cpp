@@ -51,12 +51,14 @@ std::string CommandPrefix(const TScriptDialect& dialect, const std::string& mode
 
 // The shell's helpers: `t` shows which text comes next, clearing the console first as long as
 // nothing has failed, so that the messages of every failed text stay; `s` reports a command's
-// outcome to the status file and keeps the last failing status as the script's own.
+// outcome to the status file and keeps the last failing status as the script's own. For the
+// console, `t` marks where a text's section begins (cursor home) and `s` marks the end of a
+// failed one, so that the console keeps those sections when it must drop output.
 constexpr std::string_view kShellShowClearing =
-    R"(t() { [ "$status" != 0 ] || printf '\033[2J\033[H'; printf '%s\n' "$1"; })";
-constexpr std::string_view kShellShow = R"(t() { printf '%s\n' "$1"; })";
+    R"(t() { [ "$status" != 0 ] || printf '\033[2J'; printf '\033[H%s\n' "$1"; })";
+constexpr std::string_view kShellShow = R"(t() { printf '\033[H%s\n' "$1"; })";
 constexpr std::string_view kShellReport =
-    R"(s() { r=$?; [ "$r" = 0 ] || { status=$r; echo "failed $1" >>"$q"; }; echo "done $1" >>"$q"; })";
+    R"(s() { r=$?; [ "$r" = 0 ] || { status=$r; printf '\033]quillmark;failed\007'; echo "failed $1" >>"$q"; }; echo "done $1" >>"$q"; })";
 
 }  // namespace
 
