@@ -47,6 +47,9 @@ std::string CommandPrefix(const TScriptDialect& dialect, const std::string& mode
   prefix.append(" ").append(
       QuoteArgument(dialect, ClassPath(dialect.ClassPathSeparator) + helperArchive));
   prefix.append(" ").append(helperArchive.empty() ? kBatchClass : kHelperClass);
+  // The program's own console keeps the messages of failed texts when it must drop output; the
+  // entry point marks them for it as the shell's helpers do.
+  if (!helperArchive.empty() && !dialect.Batch) prefix.append(" ").append(kHelperSectionsOption);
   prefix.append(" ").append(kOutputFormatOption);
   prefix.append(" ").append(QuoteArgument(dialect, kOutputFormats)).append(" ");
   if (threads > 1)
@@ -58,12 +61,14 @@ std::string CommandPrefix(const TScriptDialect& dialect, const std::string& mode
 // The shell's helpers: `t` shows which text comes next, clearing the console first as long as
 // nothing has failed, so that the messages of every failed text stay; `s` reports a command's
 // outcome to the status file and keeps the last failing status as the script's own. `s` reads
-// the status from `$?`, so its call must be the very next command after the parser's.
+// the status from `$?`, so its call must be the very next command after the parser's. For the
+// console, `t` marks where a text's section begins (cursor home) and `s` marks the end of a
+// failed one, so that the console keeps those sections when it must drop output.
 constexpr std::string_view kShellShowClearing =
-    R"(t() { [ "$status" != 0 ] || printf '\033[2J\033[H'; printf '%s\n' "$1"; })";
-constexpr std::string_view kShellShow = R"(t() { printf '%s\n' "$1"; })";
+    R"(t() { [ "$status" != 0 ] || printf '\033[2J'; printf '\033[H%s\n' "$1"; })";
+constexpr std::string_view kShellShow = R"(t() { printf '\033[H%s\n' "$1"; })";
 constexpr std::string_view kShellReport =
-    R"(s() { r=$?; [ "$r" = 0 ] || { status=$r; echo "failed $1" >>"$q"; }; echo "done $1" >>"$q"; })";
+    R"(s() { r=$?; [ "$r" = 0 ] || { status=$r; printf '\033]quillmark;failed\007'; echo "failed $1" >>"$q"; }; echo "done $1" >>"$q"; })";
 
 }  // namespace
 

@@ -25,6 +25,8 @@ inline constexpr std::string_view kGuiClass = "edu.stanford.nlp.parser.ui.Parser
 inline constexpr std::string_view kHelperArchive = "quillmark-texts.jar";
 inline constexpr std::string_view kHelperClass = "quillmark.ParseTexts";
 inline constexpr int kSomeTextsFailed = 2;
+// Has the entry point mark each text's section for the program's console, and the failed ones.
+inline constexpr std::string_view kHelperSectionsOption = "-consoleSections";
 
 // The relative class path: the archive in the current folder, followed by the system's list
 // separator (";" on Windows, ":" on POSIX).

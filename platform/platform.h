@@ -84,12 +84,17 @@ bool PathsAreUtf8();
 enum class TShell { Cmd, PosixShell };
 TShell NativeShell();
 
+// Whether each command that RunAndWait starts shows in a console window of its own (Windows),
+// rather than in the TConsole it is given.
+bool CommandsHaveOwnConsoles();
+
 // Where running commands' console output goes when the system gives them no console of their
-// own. Each command of a run is a worker, numbered from 0 in the order given.
+// own, and how the user stops them. Each command of a run is a worker, numbered from 0 in the
+// order given.
 class TConsole {
  public:
   virtual ~TConsole() = default;
-  // `stop` ends every worker; the console calls it when the user closes it during the run.
+  // `stop` ends every worker; the console calls it when the user stops the run.
   virtual void Open(std::size_t workers, std::function<void()> stop) = 0;
   virtual void Write(std::size_t worker, std::string_view output) = 0;
   virtual void Close(bool succeeded) = 0;
@@ -104,9 +109,9 @@ struct TRunOutcome {
 // for all of them to end without blocking the user interface: pending window events are handled
 // while they run. A `showCommand` of 0 hides the console. The exit status is the first non-zero
 // one in the order given, or 0; a command ended by a signal has 128 plus the signal's number. A
-// command that cannot be started throws, after the ones already started have been ended. On
-// Windows each worker has a console window of its own instead of `console`, and the user stops
-// the run by closing one of them.
+// command that cannot be started throws, after the ones already started have been ended. Where
+// the commands have consoles of their own, `console` gets no output, only the stop; the user may
+// also stop the run by closing one of those consoles.
 TRunOutcome RunAndWait(const std::vector<std::string>& commandLines, int showCommand,
                        TConsole& console);
 

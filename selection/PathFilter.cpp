@@ -4,6 +4,7 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/platform.h"
@@ -33,65 +34,123 @@ std::string EngineMessage(int code) {
              : std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
 }
 
+pcre2_code* Compile(const std::string& expression, std::uint32_t options) {
+  int error = 0;
+  PCRE2_SIZE offset = 0;
+  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(expression.data()),
+                                   expression.size(), options, &error, &offset, nullptr);
+  if (!code) {
+    throw std::runtime_error(EngineMessage(error) + " (at offset " + std::to_string(offset) + ")");
+  }
+  return code;
+}
+
+// Most paths are plain ASCII, which every mode of the engine reads alike.
+bool IsAscii(std::string_view text) {
+  const auto word = [&](std::size_t at) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, text.data() + at, sizeof bytes);
+    return bytes;
+  };
+  std::uint64_t highBits = 0;
+  if (text.size() < 8) {
+    for (const char c : text) highBits |= static_cast<unsigned char>(c);
+  } else {
+    // The last word may overlap the one before it.
+    for (std::size_t i = 0; i + 8 < text.size(); i += 8) highBits |= word(i);
+    highBits |= word(text.size() - 8);
+  }
+  return (highBits & 0x8080808080808080u) == 0;
+}
+
+bool IsUtf8Error(int result) {
+  return result <= PCRE2_ERROR_UTF8_ERR1 && result >= PCRE2_ERROR_UTF8_ERR21;
+}
+
 }  // namespace
 
-struct TPathFilter::TEngine {
+// The expression compiled for one kind of path.
+struct TPathFilter::TCompiled {
   pcre2_code* code = nullptr;
-  bool jit = false;
+  std::uint32_t matchOptions = PCRE2_NO_JIT;  // none once the JIT has compiled it
+
+  TCompiled(const std::string& expression, std::uint32_t options, bool jit)
+      : code(Compile(expression, options)) {
+    if (jit && pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0) matchOptions = 0;
+  }
+  ~TCompiled() { pcre2_code_free(code); }
+  TCompiled(const TCompiled&) = delete;
+  TCompiled& operator=(const TCompiled&) = delete;
+};
+
+struct TPathFilter::TEngine {
+  // Where paths are UTF-8, one form takes the paths that are not, and ASCII ones, for which it is
+  // the quickest; a form in plain UTF mode takes the other UTF-8 paths, as the JIT of the first
+  // misses \W, \D and \S on letters of more than one byte. The first form runs in the
+  // interpreter for paths that are not UTF-8, which matches those classes rightly there too.
+  std::unique_ptr<TCompiled> anyBytes;
+  std::unique_ptr<TCompiled> validUtf;  // null where paths are not read as UTF-8
   pcre2_jit_stack* jitStack = nullptr;
   pcre2_match_context* context = nullptr;
   pcre2_match_data* data = nullptr;
+
   ~TEngine() {
     pcre2_match_data_free(data);
     pcre2_match_context_free(context);
     pcre2_jit_stack_free(jitStack);
-    pcre2_code_free(code);
   }
 };
 
 TPathFilter::TPathFilter(const std::string& expression) : engine_(std::make_unique<TEngine>()) {
-  // Paths with bytes that are not UTF-8 are legal file names; they must not stop the filter.
   // The end anchor means the end of the path, even when the path ends with a line feed.
-  const std::uint32_t options =
-      (platform::PathsAreUtf8() ? PCRE2_UTF | PCRE2_MATCH_INVALID_UTF : 0) | PCRE2_DOLLAR_ENDONLY;
-  int error = 0;
-  PCRE2_SIZE offset = 0;
-  engine_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(expression.data()), expression.size(),
-                                options, &error, &offset, nullptr);
-  if (!engine_->code) {
-    throw std::runtime_error(EngineMessage(error) + " (at offset " + std::to_string(offset) + ")");
+  const std::uint32_t options = PCRE2_DOLLAR_ENDONLY;
+  if (platform::PathsAreUtf8()) {
+    // Paths with bytes that are not UTF-8 are legal file names; they must not stop the filter.
+    engine_->anyBytes = std::make_unique<TCompiled>(
+        expression, options | PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, true);
+    engine_->validUtf = std::make_unique<TCompiled>(expression, options | PCRE2_UTF, true);
+  } else {
+    engine_->anyBytes = std::make_unique<TCompiled>(expression, options, true);
   }
   engine_->context = pcre2_match_context_create(nullptr);
-  engine_->jit = pcre2_jit_compile(engine_->code, PCRE2_JIT_COMPLETE) == 0;
-  if (engine_->jit) {
-    engine_->jitStack = pcre2_jit_stack_create(kJitStackStart, kJitStackMaximum, nullptr);
-    pcre2_jit_stack_assign(engine_->context, nullptr, engine_->jitStack);
-  }
-  engine_->data = pcre2_match_data_create_from_pattern(engine_->code, nullptr);
+  engine_->jitStack = pcre2_jit_stack_create(kJitStackStart, kJitStackMaximum, nullptr);
+  pcre2_jit_stack_assign(engine_->context, nullptr, engine_->jitStack);
+  engine_->data = pcre2_match_data_create_from_pattern(engine_->anyBytes->code, nullptr);
 }
 
 TPathFilter::~TPathFilter() = default;
 
+// A path that is not UTF-8 fails the engine's check before any matching.
+bool TPathFilter::Matches(std::string_view path) {
+  int result = 0;
+  if (!engine_->validUtf || IsAscii(path)) {
+    result = Search(*engine_->anyBytes, engine_->anyBytes->matchOptions, path);
+  } else {
+    result = Search(*engine_->validUtf, engine_->validUtf->matchOptions, path);
+    if (IsUtf8Error(result)) result = Search(*engine_->anyBytes, PCRE2_NO_JIT, path);
+  }
+  if (result >= 0) return true;
+  if (result == PCRE2_ERROR_NOMATCH) return false;
+  throw std::runtime_error(EngineMessage(result));
+}
+
 // The engine cannot say how many steps a match took, only whether it stayed within its limit.
 // So each match is granted a few steps, then twice as many each time it runs out, and the pass
 // pays for every grant: never less than the work done, and not much more.
-bool TPathFilter::Matches(std::string_view path) {
-  std::uint32_t options = engine_->jit ? 0 : PCRE2_NO_JIT;
+int TPathFilter::Search(const TCompiled& compiled, std::uint32_t options, std::string_view path) {
   for (std::uint64_t grant = kFirstGrant;; grant *= 2) {
     grant = std::min(grant, kFilterWorkBudget - workSpent_);
-    if (grant == 0) throw std::runtime_error(EngineMessage(PCRE2_ERROR_MATCHLIMIT));
+    if (grant == 0) return PCRE2_ERROR_MATCHLIMIT;
     workSpent_ += grant;
     const std::uint64_t steps = options & PCRE2_NO_JIT ? grant / kInterpreterStepCost : grant;
     pcre2_set_match_limit(engine_->context, static_cast<std::uint32_t>(
                                                 std::clamp<std::uint64_t>(steps, 1, UINT32_MAX)));
-    const int result = pcre2_match(engine_->code, reinterpret_cast<PCRE2_SPTR>(path.data()),
+    const int result = pcre2_match(compiled.code, reinterpret_cast<PCRE2_SPTR>(path.data()),
                                    path.size(), 0, options, engine_->data, engine_->context);
-    if (result >= 0) return true;
-    if (result == PCRE2_ERROR_NOMATCH) return false;
     if (result == PCRE2_ERROR_JIT_STACKLIMIT) {
-      options = PCRE2_NO_JIT;
+      options |= PCRE2_NO_JIT;
     } else if (result != PCRE2_ERROR_MATCHLIMIT) {
-      throw std::runtime_error(EngineMessage(result));
+      return result;
     }
   }
 }

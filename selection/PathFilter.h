@@ -32,7 +32,12 @@ class TPathFilter {
   std::uint64_t WorkSpent() const { return workSpent_; }
 
  private:
+  struct TCompiled;
   struct TEngine;
+
+  // The engine's result for one search, within what is left of the budget.
+  int Search(const TCompiled& compiled, std::uint32_t options, std::string_view path);
+
   std::unique_ptr<TEngine> engine_;
   std::uint64_t workSpent_ = 0;
 };

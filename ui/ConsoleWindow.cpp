@@ -4,46 +4,26 @@
 #include <QFontDatabase>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <algorithm>
 
 namespace ui {
 namespace {
 
-// What the script prints where the console is to be cleared.
+// What the script prints where the console is to be cleared, where the section of a text begins
+// (cursor home), and after a text whose command failed (a private sequence that terminals ignore).
 const QString kClearScreen = QStringLiteral("\x1b[2J");
-const QString kCursorHome = QStringLiteral("\x1b[H");
+const QString kSectionStart = QStringLiteral("\x1b[H");
+const QString kSectionFailed = QStringLiteral("\x1b]quillmark;failed\x07");
 
 // A parser that writes thousands of lines a second must not drown the window: output is shown
 // in batches.
 constexpr int kFlushMilliseconds = 50;
 
-// Output that would scroll out of the kept text at once is not worth laying out.
-void KeepNewest(QString& text) {
-  const qsizetype excess = text.size() - TConsoleWindow::kKeptCharacters;
-  if (excess <= 0) return;
-  const qsizetype lineEnd = text.indexOf(u'\n', excess);
-  text.remove(0, lineEnd < 0 ? excess : lineEnd + 1);
-}
-
 // Laying out a line costs more the longer it is, and seconds for a line of 100,000 characters:
 // longer lines are broken where the window would wrap them anyway.
 constexpr qsizetype kLongestLine = 4096;
 
-void BreakLongLines(QString& text, qsizetype column) {
-  QString broken;
-  qsizetype copied = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\n') {
-      column = 0;
-    } else if (++column > kLongestLine) {
-      broken.append(QStringView(text).mid(copied, i - copied)).append(u'\n');
-      copied = i;
-      column = 1;
-    }
-  }
-  if (copied == 0) return;
-  broken.append(QStringView(text).mid(copied));
-  text = std::move(broken);
-}
+QString WorkerMark(std::size_t worker) { return QStringLiteral("[%1] ").arg(worker + 1); }
 
 }  // namespace
 
@@ -64,66 +44,228 @@ TConsoleWindow::TConsoleWindow(QWidget* parent) : QPlainTextEdit(parent) {
 void TConsoleWindow::Open(std::size_t workers, std::function<void()> stop) {
   stop_ = std::move(stop);
   workers_ = std::vector<TWorkerOutput>(workers);
+  failedSections_.clear();
+  for (TWorkerOutput& worker : workers_) worker.Section = NewSection();
   pending_.clear();
+  pendingStretches_.clear();
+  shownStretches_.clear();
+  shownLength_ = 0;
+  column_ = 0;
+  clearPending_ = false;
   clear();
+  if (platform::CommandsHaveOwnConsoles()) return;
   show();
   raise();
 }
 
+void TConsoleWindow::Stop() {
+  if (stop_) std::exchange(stop_, nullptr)();
+  hide();
+}
+
+std::size_t TConsoleWindow::NewSection() {
+  failedSections_.push_back(false);
+  return failedSections_.size() - 1;
+}
+
+// Every mark is dealt with here, as it comes: all that goes further is plain text.
 void TConsoleWindow::Write(std::size_t worker, std::string_view output) {
   if (worker >= workers_.size()) return;
   TWorkerOutput& from = workers_[worker];
-  const QString text =
+  QString text =
+      std::exchange(from.Held, {}) +
       from.Decoder.decode(QByteArrayView(output.data(), static_cast<qsizetype>(output.size())));
-  if (workers_.size() == 1) {
-    pending_ += text;
-  } else {
-    // Whole lines only, each marked with its worker; one worker's clearing would wipe the
-    // others' messages, so the console is not cleared.
-    from.Line += text;
-    from.Line.remove(kClearScreen).remove(kCursorHome);
-    const QString mark = QStringLiteral("[%1] ").arg(worker + 1);
-    qsizetype start = 0;
-    for (qsizetype end = from.Line.indexOf(u'\n'); end >= 0;
-         start = end + 1, end = from.Line.indexOf(u'\n', start)) {
-      pending_ += mark;
-      pending_ += QStringView(from.Line).mid(start, end + 1 - start);
+  // The document would make one line end of "\r\n" and of a lone "\r" anyway; made here, the
+  // count of what is shown stays exact. The two may come in two writes.
+  const bool endsInReturn = text.endsWith(u'\r');
+  if (endsInReturn) text.chop(1);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+  qsizetype taken = 0;
+  for (qsizetype escape = text.indexOf(u'\x1b'); escape >= 0;
+       escape = text.indexOf(u'\x1b', escape + 1)) {
+    const QStringView rest = QStringView(text).mid(escape);
+    const QString* mark = nullptr;
+    bool cutShort = false;
+    for (const QString* candidate : {&kClearScreen, &kSectionStart, &kSectionFailed}) {
+      if (rest.startsWith(*candidate)) mark = candidate;
+      if (candidate->startsWith(rest) && rest.size() < candidate->size()) cutShort = true;
     }
-    from.Line.remove(0, start);
+    if (!mark && !cutShort) continue;  // not ours: shown as it is
+    TakeText(worker, QStringView(text).mid(taken, escape - taken));
+    if (cutShort) {
+      from.Held = rest.toString();
+      taken = text.size();
+      break;
+    }
+    if (mark == &kClearScreen) {
+      // One worker's clearing would wipe the others' messages: with several, nothing is cleared.
+      if (workers_.size() == 1) {
+        pending_.clear();
+        pendingStretches_.clear();
+        column_ = 0;
+        clearPending_ = true;
+      }
+    } else if (mark == &kSectionStart) {
+      from.Section = NewSection();
+    } else {
+      failedSections_[from.Section] = true;
+    }
+    taken = escape + mark->size();
+    escape = taken - 1;
   }
+  TakeText(worker, QStringView(text).mid(taken));
+  if (endsInReturn) from.Held = QStringLiteral("\r");
   if (!flushTimer_.isActive()) flushTimer_.start();
+}
+
+// With several workers, whole lines only, each marked with its worker. Only the new text is
+// looked at, and a line that grows too long is broken as a lone worker's would be.
+void TConsoleWindow::TakeText(std::size_t worker, QStringView text) {
+  TWorkerOutput& from = workers_[worker];
+  if (workers_.size() == 1) {
+    Show(from.Section, text);
+    return;
+  }
+  const QString mark = WorkerMark(worker);
+  const qsizetype longest = kLongestLine - mark.size();
+  while (!text.isEmpty()) {
+    const qsizetype end = text.indexOf(u'\n');
+    const qsizetype room = longest - from.Line.size();
+    if (end < 0 && text.size() <= room) {
+      from.Line += text;
+      return;
+    }
+    const bool ended = end >= 0 && end <= room;
+    const qsizetype length = ended ? end : room;
+    QString line = mark + std::exchange(from.Line, {});
+    line.append(text.left(length)).append(u'\n');
+    Show(from.Section, line);
+    text = text.mid(ended ? end + 1 : length);
+  }
+}
+
+// Lines are broken as the text comes, so that the cap never has to drop a whole line that is
+// too long to lay out.
+void TConsoleWindow::Show(std::size_t section, QStringView text) {
+  const qsizetype before = pending_.size();
+  while (!text.isEmpty()) {
+    const qsizetype end = text.indexOf(u'\n');
+    const qsizetype length = end < 0 ? text.size() : end;
+    const qsizetype room = kLongestLine - column_;
+    if (length <= room) {
+      const qsizetype taken = end < 0 ? length : end + 1;
+      pending_.append(text.left(taken));
+      column_ = end < 0 ? column_ + length : 0;
+      text = text.mid(taken);
+    } else {
+      pending_.append(text.left(room)).append(u'\n');
+      column_ = 0;
+      text = text.mid(room);
+    }
+  }
+  const qsizetype added = pending_.size() - before;
+  if (added == 0) return;
+  if (!pendingStretches_.empty() && pendingStretches_.back().Section == section) {
+    pendingStretches_.back().Length += added;
+  } else {
+    pendingStretches_.push_back({added, section});
+  }
 }
 
 void TConsoleWindow::Flush() {
   flushTimer_.stop();
-  QString text = std::exchange(pending_, {});
-  if (const qsizetype clear = text.lastIndexOf(kClearScreen); clear >= 0) {
+  if (std::exchange(clearPending_, false)) {
     QPlainTextEdit::clear();
-    text.remove(0, clear + kClearScreen.size());
+    shownStretches_.clear();
+    shownLength_ = 0;
   }
-  text.remove(kCursorHome);
-  KeepNewest(text);
-  if (text.isEmpty()) return;
-  BreakLongLines(text, document()->lastBlock().length() - 1);
+  KeepWithinCap();
+  if (pending_.isEmpty()) return;
   moveCursor(QTextCursor::End);
-  insertPlainText(text);
-  if (const qsizetype excess = document()->characterCount() - kKeptCharacters; excess > 0) {
-    QTextCursor cursor(document());
-    cursor.setPosition(static_cast<int>(excess), QTextCursor::KeepAnchor);
-    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
+  insertPlainText(pending_);
+  shownLength_ += pending_.size();
+  for (const TStretch& stretch : pendingStretches_) {
+    if (!shownStretches_.empty() && shownStretches_.back().Section == stretch.Section) {
+      shownStretches_.back().Length += stretch.Length;
+    } else {
+      shownStretches_.push_back(stretch);
+    }
   }
+  pending_.clear();
+  pendingStretches_.clear();
   verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
-void TConsoleWindow::Close(bool succeeded) {
-  if (workers_.size() > 1) {
-    for (std::size_t worker = 0; worker < workers_.size(); ++worker) {
-      if (!workers_[worker].Line.isEmpty())
-        pending_ += QStringLiteral("[%1] ").arg(worker + 1) +
-                    std::exchange(workers_[worker].Line, {}) + u'\n';
+// Runs before the pending text is shown, so that output which would go at once is never laid
+// out. The oldest output goes first, in whole lines, but the sections of failed texts only once
+// nothing else is left.
+void TConsoleWindow::KeepWithinCap() {
+  // The document counts one character more than its text: the end of its last paragraph.
+  qsizetype excess = shownLength_ + pending_.size() - (kKeptCharacters - 1);
+  if (excess <= 0) return;
+  const std::size_t shownCount = shownStretches_.size();
+  const auto stretch = [&](std::size_t i) -> TStretch& {
+    return i < shownCount ? shownStretches_[i] : pendingStretches_[i - shownCount];
+  };
+  // Where the line that holds `position` ends, just after its line end, but not beyond `limit`.
+  const auto lineEnd = [&](qsizetype position, qsizetype limit) {
+    qsizetype end = limit;
+    if (position < shownLength_) {
+      const QTextBlock block = document()->findBlock(static_cast<int>(position));
+      end = block.position() + block.length();
+    } else if (const qsizetype found = pending_.indexOf(u'\n', position - shownLength_);
+               found >= 0) {
+      end = shownLength_ + found + 1;
     }
+    return std::min(end, limit);
+  };
+  std::vector<qsizetype> cuts(shownCount + pendingStretches_.size(), 0);
+  for (const bool failed : {false, true}) {
+    qsizetype start = 0;
+    for (std::size_t i = 0; i < cuts.size() && excess > 0; start += stretch(i++).Length) {
+      if (failedSections_[stretch(i).Section] != failed) continue;
+      const qsizetype end = start + stretch(i).Length;
+      const qsizetype to = lineEnd(std::min(start + excess, end) - 1, end);
+      cuts[i] = to - start;
+      excess -= to - start;
+    }
+  }
+
+  QTextCursor cursor(document());
+  cursor.beginEditBlock();
+  qsizetype start = shownLength_;
+  for (std::size_t i = shownCount; i-- > 0;) {
+    start -= shownStretches_[i].Length;
+    if (cuts[i] == 0) continue;
+    cursor.setPosition(static_cast<int>(start));
+    cursor.setPosition(static_cast<int>(start + cuts[i]), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    shownStretches_[i].Length -= cuts[i];
+    shownLength_ -= cuts[i];
+  }
+  cursor.endEditBlock();
+  QString kept;
+  qsizetype from = 0;
+  for (std::size_t i = shownCount; i < cuts.size(); ++i) {
+    TStretch& pending = pendingStretches_[i - shownCount];
+    kept.append(QStringView(pending_).mid(from + cuts[i], pending.Length - cuts[i]));
+    from += pending.Length;
+    pending.Length -= cuts[i];
+  }
+  pending_ = std::move(kept);
+  const auto empty = [](const TStretch& s) { return s.Length == 0; };
+  shownStretches_.erase(std::remove_if(shownStretches_.begin(), shownStretches_.end(), empty),
+                        shownStretches_.end());
+  pendingStretches_.erase(std::remove_if(pendingStretches_.begin(), pendingStretches_.end(), empty),
+                          pendingStretches_.end());
+}
+
+void TConsoleWindow::Close(bool succeeded) {
+  for (std::size_t worker = 0; worker < workers_.size(); ++worker) {
+    TWorkerOutput& from = workers_[worker];
+    TakeText(worker, std::exchange(from.Held, {}));  // a mark cut short is no mark
+    if (!from.Line.isEmpty())
+      Show(from.Section, WorkerMark(worker) + std::exchange(from.Line, {}) + u'\n');
   }
   Flush();
   stop_ = nullptr;
@@ -137,7 +279,7 @@ void TConsoleWindow::Close(bool succeeded) {
 }
 
 void TConsoleWindow::closeEvent(QCloseEvent* event) {
-  if (stop_) std::exchange(stop_, nullptr)();
+  Stop();
   event->accept();
 }
 

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QStringDecoder>
 #include <QTimer>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -13,15 +14,24 @@ namespace ui {
 // The console of a parse run on systems where the script gets none of its own: a window of its
 // own that shows which text each command parses and the parser's messages as they come. With
 // several workers each line starts with its worker's number.
+//
+// The script marks where the console is cleared, where each text's section of output begins, and
+// the end of a text whose command failed. The sections of failed texts are kept: the cap on the
+// kept characters takes the other output first.
 class TConsoleWindow : public QPlainTextEdit, public platform::TConsole {
   Q_OBJECT
 
  public:
   explicit TConsoleWindow(QWidget* parent = nullptr);
 
+  // Shows the window, unless the commands have consoles of their own: it then only keeps the
+  // stop.
   void Open(std::size_t workers, std::function<void()> stop) override;
   void Write(std::size_t worker, std::string_view output) override;
   void Close(bool succeeded) override;
+
+  // Stops the run and closes the window, as closing it does.
+  void Stop();
 
   // What the window keeps at most; older output goes.
   static constexpr qsizetype kKeptCharacters = 2'000'000;
@@ -32,14 +42,31 @@ class TConsoleWindow : public QPlainTextEdit, public platform::TConsole {
  private:
   struct TWorkerOutput {
     QStringDecoder Decoder{QStringDecoder::Utf8};
-    QString Line;  // the start of a line still being written
+    QString Held;  // the start of a mark that the next write completes
+    QString Line;  // several workers: the start of a line still being written
+    std::size_t Section = 0;
+  };
+  // A stretch of text that belongs to one section.
+  struct TStretch {
+    qsizetype Length = 0;
+    std::size_t Section = 0;
   };
 
+  std::size_t NewSection();
+  void TakeText(std::size_t worker, QStringView text);
+  void Show(std::size_t section, QStringView text);
   void Flush();
+  void KeepWithinCap();
 
   std::function<void()> stop_;
   std::vector<TWorkerOutput> workers_;
-  QString pending_;
+  std::vector<bool> failedSections_;  // by section
+  QString pending_;                   // broken into lines, not yet shown
+  std::deque<TStretch> pendingStretches_;
+  std::deque<TStretch> shownStretches_;
+  qsizetype shownLength_ = 0;
+  qsizetype column_ = 0;  // of the last character shown or pending
+  bool clearPending_ = false;
   QTimer flushTimer_;
 };
 

@@ -56,6 +56,7 @@ TForm1::TForm1(ui::TQtDesktop& desktop, std::string programFolder, QWidget* pare
   on(ui_->ckbOneFile, &QCheckBox::toggled, &TForm1::ckbOneFileClick);
   on(ui_->ckbStartOnce, &QCheckBox::toggled, &TForm1::ckbStartOnceClick);
   on(ui_->btnRun, &QPushButton::clicked, &TForm1::btnRunClick);
+  on(ui_->btnStop, &QPushButton::clicked, &TForm1::btnStopClick);
   on(ui_->spnWorkers, &QSpinBox::valueChanged, &TForm1::spnWorkersChange);
   ui_->spnWorkers->setMaximum(std::max(1, QThread::idealThreadCount()));
   on(&Timer1, &QTimer::timeout, &TForm1::Timer1Timer);
@@ -68,16 +69,6 @@ TForm1::TForm1(ui::TQtDesktop& desktop, std::string programFolder, QWidget* pare
             list_.SelectEntry(current.isValid() ? current.row() : -1);
           });
   ui_->edtFileFilter->installEventFilter(this);
-  // A run locks the pages; its progress is then all the window has to say, so it is drawn as in
-  // an unlocked window rather than in the pale colours of controls that cannot be used.
-  for (QWidget* progress : std::initializer_list<QWidget*>{ui_->ProgressBar1, ui_->lblProgress}) {
-    QPalette palette = progress->palette();
-    for (int role = 0; role < QPalette::NColorRoles; ++role) {
-      const auto colourRole = static_cast<QPalette::ColorRole>(role);
-      palette.setBrush(QPalette::Disabled, colourRole, palette.brush(QPalette::Active, colourRole));
-    }
-    progress->setPalette(palette);
-  }
 
   Guarded([this] { FormCreate(); });
 }
@@ -224,6 +215,8 @@ void TForm1::btnLoadParserClick() {
     const std::string name =
         modelPath_.substr(platform::LastSeparator(modelPath_, platform::PathSeparator()) + 1);
     ui_->lbParser->setToolTip(ui::PlainToolTip(ToDisplay(modelPath_)));
+    // Read aloud as it is, not as the tooltip's markup.
+    ui_->lbParser->setAccessibleDescription(ToDisplay(modelPath_));
     ui_->lbParser->setText(QStringLiteral("Parser:  ") + ToDisplay(name));
   }
   UpdateRunEnabled();
@@ -274,6 +267,8 @@ void TForm1::Timer1Timer() {
   ui_->lblProgress->setVisible(true);
 }
 
+void TForm1::btnStopClick() { ConsoleWindow().Stop(); }
+
 void TForm1::lbRunGUIClick() {
   // From the folder of the archive the scripts use, so that its relative class path finds it.
   platform::StartHidden(jobs::GuiCommand(jobs::NativeDialect().ClassPathSeparator),
@@ -309,7 +304,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
-void TForm1::ShowProgress(bool visible) { ui_->ProgressBar1->setVisible(visible); }
+void TForm1::ShowProgress(bool visible) {
+  ui_->ProgressBar1->setVisible(visible);
+  ui_->btnStop->setVisible(visible);
+}
 void TForm1::SetProgressMaximum(int maximum) { ui_->ProgressBar1->setMaximum(maximum); }
 void TForm1::SetProgressPosition(int position) {
   progressPosition_ = position;
@@ -329,9 +327,23 @@ void TForm1::StepProgress() {
 
 void TForm1::SetWindowEnabled(bool enabled) {
   // The pages, not the window itself: the save dialog and the message boxes of a run belong to
-  // the window and must stay usable while it is locked.
-  ui_->PageControl1->setEnabled(enabled);
+  // the window and must stay usable while it is locked. So do the run's own controls, the bar,
+  // its label and Stop. What the lock disables it enables again, and nothing else.
   running_ = !enabled;
+  QTabWidget& pages = *ui_->PageControl1;
+  if (enabled) {
+    for (QWidget* control : std::exchange(lockedControls_, {})) control->setEnabled(true);
+    for (int page = 0; page < pages.count(); ++page) pages.setTabEnabled(page, true);
+    return;
+  }
+  const QWidgetList runControls = {ui_->ProgressBar1, ui_->lblProgress, ui_->btnStop};
+  for (QWidget* control : ui_->tabSettings->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (runControls.contains(control) || !control->isEnabledTo(ui_->tabSettings)) continue;
+    control->setEnabled(false);
+    lockedControls_.push_back(control);
+  }
+  for (int page = 0; page < pages.count(); ++page)
+    pages.setTabEnabled(page, pages.widget(page) == ui_->tabSettings);
 }
 
 void TForm1::SelectEntry(int index) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "jobs/WindowOps.h"
 #include "selection/TextList.h"
@@ -55,6 +56,7 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   void btnRunClick();
   void spnWorkersChange();
   void Timer1Timer();
+  void btnStopClick();
   void lbRunGUIClick();
   void lbRunGUIMouseEnter();
   void lbRunGUIMouseLeave();
@@ -102,6 +104,7 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   int selectedCount_ = 0;
   int progressPosition_ = 0;  // the walk's count, ahead of the bar between its updates
   bool running_ = false;
+  std::vector<QWidget*> lockedControls_;  // what the running run's lock disabled
   bool memoryWarned_ = false;
   bool currentRowPending_ = false;
 };

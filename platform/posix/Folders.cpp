@@ -1,11 +1,15 @@
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -32,20 +36,43 @@ std::string UserDataFolder() {
   return WithSeparator(base) + "quillmark/";
 }
 
+// The runtime folder may be unusable (stale after su, another user's, or full: it is small), so
+// the temporary folders are tried after it.
 std::string MakePrivateFolder() {
-  std::string base = Environment("XDG_RUNTIME_DIR");
-  if (base.empty() || base.front() != '/') base = Environment("TMPDIR");
-  if (base.empty() || base.front() != '/') base = "/tmp";
-  std::string pattern = WithSeparator(base) + "quillmark-XXXXXX";
-  // mkdtemp makes the folder with mode 0700.
-  if (!::mkdtemp(pattern.data()))
-    throw std::runtime_error("Cannot create a folder in \"" + base + "\". " + std::strerror(errno));
-  return pattern + '/';
+  std::string base;
+  int error = 0;
+  for (const std::string& candidate :
+       {Environment("XDG_RUNTIME_DIR"), Environment("TMPDIR"), std::string("/tmp")}) {
+    // Relative values are invalid by the XDG rules and are ignored.
+    if (candidate.empty() || candidate.front() != '/') continue;
+    base = candidate;
+    std::string pattern = WithSeparator(base) + "quillmark-XXXXXX";
+    // mkdtemp makes the folder with mode 0700.
+    if (::mkdtemp(pattern.data())) return pattern + '/';
+    error = errno;
+  }
+  throw std::runtime_error("Cannot create a folder in \"" + base + "\". " + std::strerror(error));
 }
 
+// Only the run's own files are removed, and nothing is reached through a symbolic link: not the
+// folder itself, which is opened without following one, nor what its entries point to.
 void RemoveFolder(const std::string& path) {
-  std::error_code ignored;
-  std::filesystem::remove_all(path, ignored);
+  std::string folder = path;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (descriptor < 0) return;
+  if (DIR* entries = ::fdopendir(descriptor)) {
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(entries)) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") names.emplace_back(name);
+    }
+    for (const std::string& name : names) ::unlinkat(descriptor, name.c_str(), 0);
+    ::closedir(entries);
+  } else {
+    ::close(descriptor);
+  }
+  ::rmdir(folder.c_str());
 }
 
 bool IsFolder(const std::string& path) {

@@ -53,7 +53,9 @@ class TFileDescriptor {
 };
 
 // How a program is started: with the arguments' exact bytes, standard input from the null
-// device, default signal handling and no blocked signals, whatever this program has set up.
+// device, default signal handling and no blocked signals, whatever this program has set up, and
+// none of the descriptors that this program itself inherited: a launcher that waits for the end
+// of such a pipe would otherwise wait for the whole parse.
 class TStart {
  public:
   TStart() {
@@ -100,6 +102,7 @@ class TStart {
     for (const std::string& argument : arguments)
       argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    ::posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
     ::posix_spawnattr_setflags(&attributes_, flags_);
     return ::posix_spawnp(&pid, argv[0], &actions_, &attributes_, argv.data(), environ);
   }
@@ -126,6 +129,7 @@ struct TWorker {
   std::unique_ptr<QSocketNotifier> outputNotifier;
   std::unique_ptr<QSocketNotifier> exitNotifier;
   bool ended = false;
+  bool killed = false;  // by the stop, or by another kill of the same signal
   std::uint32_t status = 0;
 };
 
@@ -184,11 +188,13 @@ class TRun {
     // Only the workers' ends end the wait: a request to quit the application must not, or a
     // run still going would be reported as ended.
     while (running_ > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // A stop that came when every worker had already ended by itself ended nothing: the run
+    // finished whole.
     TRunOutcome outcome;
-    outcome.Stopped = stopped_;
     for (TWorker& worker : workers_) {
       ::waitpid(std::exchange(worker.pid, -1), nullptr, 0);
       if (outcome.ExitStatus == 0) outcome.ExitStatus = worker.status;
+      if (stopped_ && worker.killed) outcome.Stopped = true;
     }
     if (shown_) console_.Close(outcome.ExitStatus == 0 && !outcome.Stopped);
     return outcome;
@@ -232,6 +238,7 @@ class TRun {
       worker.status = static_cast<std::uint32_t>(info.si_status);
       // Like a shell: a command ended by a signal reports 128 plus the signal's number.
       if (info.si_code != CLD_EXITED) worker.status += 128;
+      worker.killed = info.si_code == CLD_KILLED && info.si_status == SIGKILL;
     } else if (errno == EINTR) {
       return;
     } else {

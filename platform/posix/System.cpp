@@ -11,6 +11,8 @@ char PathSeparator() { return '/'; }
 
 TShell NativeShell() { return TShell::PosixShell; }
 
+bool CommandsHaveOwnConsoles() { return false; }
+
 bool PathsAreUtf8() { return true; }
 
 std::string ProgramFolder() {

@@ -49,6 +49,9 @@ class TWorkers {
     statuses_.push_back(0);
   }
 
+  // Ends every worker, as closing one of their consoles does.
+  void Stop() { EndAll(); }
+
   // Waits for every worker, handling window events as they come and at least every 100 ms.
   TRunOutcome Wait() {
     TRunOutcome outcome;
@@ -105,11 +108,15 @@ class TWorkers {
 
 }  // namespace
 
-TRunOutcome RunAndWait(const std::vector<std::string>& commandLines, int showCommand, TConsole&) {
+TRunOutcome RunAndWait(const std::vector<std::string>& commandLines, int showCommand,
+                       TConsole& console) {
   QCoreApplication::processEvents();
   TWorkers workers;
   for (const std::string& commandLine : commandLines) workers.Start(commandLine, showCommand);
-  return workers.Wait();
+  console.Open(commandLines.size(), [&workers] { workers.Stop(); });
+  const TRunOutcome outcome = workers.Wait();
+  console.Close(outcome.ExitStatus == 0 && !outcome.Stopped);
+  return outcome;
 }
 
 }  // namespace platform

@@ -12,6 +12,8 @@ char PathSeparator() { return '\\'; }
 
 TShell NativeShell() { return TShell::Cmd; }
 
+bool CommandsHaveOwnConsoles() { return true; }
+
 bool PathsAreUtf8() { return false; }
 
 // Folders are asked for in UTF-16 as well, so that one outside the ANSI code page shows as such

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -348,17 +350,26 @@ TEST_F(ParseRunTest, OneFileRunOfSeveralCommandsCountsAndNamesTheirTexts) {
                     ", " + firstChecked[2] + ", ... (exit status 1)."});
 }
 
+// As on a full disk: no file may grow, so the script's first bytes cannot be stored.
 TEST_F(ParseRunTest, ScriptThatCannotBeWrittenFailsWithoutRunning) {
-  const TScopedEnvironment unusable("XDG_RUNTIME_DIR", temp.Path() + "/no such folder");
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  const rlimit none{0, old.rlim_max};
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  ::setrlimit(RLIMIT_FSIZE, &none);
+  std::string message;
   try {
     Run();
-    FAIL() << "no error";
   } catch (const std::runtime_error& error) {
-    EXPECT_EQ(std::string(error.what()).rfind("Cannot create file \"result.sh\". ", 0), 0u)
-        << error.what();
+    message = error.what();
   }
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_EQ(message.rfind("Cannot create file \"" + runtime + "/quillmark-", 0), 0u) << message;
+  EXPECT_NE(message.find("/result.sh\". File too large"), std::string::npos) << message;
   EXPECT_TRUE(commands.empty());
   EXPECT_TRUE(window.messages.empty());
+  EXPECT_TRUE(fs::is_empty(runtime)) << "the run's folder was left behind";
 }
 
 TEST_F(ParseRunTest, CommandThatCannotStartIsAnErrorNotASuccess) {
@@ -405,6 +416,44 @@ TEST(PrivateFolder, OnlyTheUserMayEnterItAndItGoesWithItsFiles) {
   platform::RemoveFolder(first);
   EXPECT_FALSE(FileExists(first));
   EXPECT_TRUE(FileExists(second));
+}
+
+// A runtime folder that is stale, another user's or full must not stop every run.
+TEST(PrivateFolder, FallsBackToTheTemporaryFoldersWhenTheRuntimeFolderIsUnusable) {
+  TTempFolder temp;
+  const std::string tmp = temp.MakeFolder("tmp");
+  const TScopedEnvironment runtime("XDG_RUNTIME_DIR", temp.Path() + "/gone");
+  {
+    const TScopedEnvironment tmpdir("TMPDIR", tmp);
+    const std::string folder = platform::MakePrivateFolder();
+    EXPECT_EQ(folder.rfind(tmp + "/quillmark-", 0), 0u) << folder;
+    platform::RemoveFolder(folder);
+  }
+  const TScopedEnvironment tmpdir("TMPDIR", temp.Path() + "/gone too");
+  const std::string folder = platform::MakePrivateFolder();
+  EXPECT_EQ(folder.rfind("/tmp/quillmark-", 0), 0u) << folder;
+  platform::RemoveFolder(folder);
+  EXPECT_FALSE(FileExists(folder));
+}
+
+TEST(PrivateFolder, RemovingItNeverFollowsASymbolicLink) {
+  TTempFolder temp;
+  const std::string victim = temp.Write("victim/data.txt", "keep");
+  const std::string other = temp.Write("other.txt", "keep");
+  const std::string folder = temp.MakeFolder("run");
+  temp.Write("run/result.sh", "x");
+  fs::create_directory_symlink(temp.Path() + "/victim", folder + "/linked folder");
+  fs::create_symlink(other, folder + "/linked file");
+  fs::create_directory_symlink(temp.Path() + "/victim", temp.Path() + "/link");
+
+  platform::RemoveFolder(temp.Path() + "/link/");
+  EXPECT_EQ(ReadFile(victim), "keep");
+  EXPECT_TRUE(fs::is_symlink(temp.Path() + "/link"));
+
+  platform::RemoveFolder(folder + "/");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(folder)));
+  EXPECT_EQ(ReadFile(victim), "keep");
+  EXPECT_EQ(ReadFile(other), "keep");
 }
 
 }  // namespace

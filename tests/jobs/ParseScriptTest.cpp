@@ -41,8 +41,8 @@ const Lines kBatchHead = {R"(cd /d "C:\Quillmark\")", "if %ERRORLEVEL% NEQ 0 exi
 const Lines kBatchEnd = {"exit /b %QUILLMARK_STATUS%", ":not_run", "exit /b 1"};
 const Lines kShellHead = {
     "cd '/opt/quillmark/' || exit 1", "status=0", "q='/run/q 1/status'",
-    R"(t() { [ "$status" != 0 ] || printf '\033[2J\033[H'; printf '%s\n' "$1"; })",
-    R"(s() { r=$?; [ "$r" = 0 ] || { status=$r; echo "failed $1" >>"$q"; }; echo "done $1" >>"$q"; })"};
+    R"(t() { [ "$status" != 0 ] || printf '\033[2J'; printf '\033[H%s\n' "$1"; })",
+    R"(s() { r=$?; [ "$r" = 0 ] || { status=$r; printf '\033]quillmark;failed\007'; echo "failed $1" >>"$q"; }; echo "done $1" >>"$q"; })"};
 
 class TStringSink : public jobs::TScriptSink {
  public:
@@ -151,7 +151,7 @@ TEST(ShellScript, PerFileModeShowsEachTextByNameAndReportsEachCommand) {
 TEST(ShellScript, OneFileModeListsTheTextsLastToFirst) {
   const std::string command = kShellPrefix + "'/t/C.txt' '/t/B.txt' '/t/A.txt' >'/out/all.tag'";
   Lines head = kShellHead;
-  head[3] = R"(t() { printf '%s\n' "$1"; })";  // nothing to clear between texts
+  head[3] = R"(t() { printf '\033[H%s\n' "$1"; })";  // nothing to clear between texts
   EXPECT_EQ(BuildShell(true, {"/t/A.txt", "/t/B.txt", "/t/C.txt"}, "/out/all"),
             Join({head, {"t '/out/all.tag'", command, "s 1", R"(exit "$status")"}}));
 }
@@ -512,7 +512,7 @@ TEST(Script, OneStartListsTheTextsAndStartsTheEntryPointUntilItGetsNoFurther) {
        1,
        {"cd '/opt/q/' || exit 1", "status=0", "q='/run/q/status'", R"(: >>"$q")",
         R"(while b=$(wc -c <"$q"); java -mx1000m -cp 'stanford-parser.jar:/opt/q/quillmark-texts.jar' )"
-        R"(quillmark.ParseTexts -outputFormat 'penn,typedDependencies' '/m.ser.gz' '/run/q/texts' )"
+        R"(quillmark.ParseTexts -consoleSections -outputFormat 'penn,typedDependencies' '/m.ser.gz' '/run/q/texts' )"
         R"('/run/q/status'; status=$?)",
         R"sh(  [ "$status" != 0 ] && [ "$status" != 2 ] && [ "$(wc -c <"$q")" != "$b" ])sh",
         "do :; done", R"(exit "$status")"},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -169,6 +170,35 @@ TEST(RunAndWait, StoppingFromTheConsoleEndsEveryWorkerAndItsChildren) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(Alive(child)) << "the parser started by the " << name << " worker survived";
   }
+}
+
+// The user closes the console just as the last worker ends, before the run has noticed.
+TEST(RunAndWait, AStopAfterEveryWorkerHasEndedIsNoStop) {
+  TRecordingConsole console;
+  console.onOpen = [](TRecordingConsole& c) {
+    siginfo_t ended{};
+    while (::waitid(P_ALL, 0, &ended, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+    }
+    c.stop();
+  };
+  const platform::TRunOutcome outcome = platform::RunAndWait({"exit 0"}, 1, console);
+  EXPECT_FALSE(outcome.Stopped);
+  EXPECT_EQ(outcome.ExitStatus, 0u);
+  EXPECT_TRUE(console.succeeded);
+}
+
+// Descriptors this program inherited without close-on-exec stay out of the commands it starts.
+TEST(RunAndWait, InheritedDescriptorsDoNotReachTheCommands) {
+  int inherited[2];
+  ASSERT_EQ(::pipe(inherited), 0);
+  TRecordingConsole console;
+  const platform::TRunOutcome outcome = platform::RunAndWait(
+      {"for d in " + std::to_string(inherited[0]) + " " + std::to_string(inherited[1]) +
+       "; do [ ! -e /proc/$$/fd/$d ] || exit 9; done"},
+      1, console);
+  ::close(inherited[0]);
+  ::close(inherited[1]);
+  EXPECT_EQ(outcome.ExitStatus, 0u) << "an inherited descriptor reached the command";
 }
 
 // The application may be asked to quit while a run waits; the run still waits for its end.

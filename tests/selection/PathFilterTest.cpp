@@ -67,6 +67,70 @@ TEST(MatchesFilter, BytesThatAreNotUtf8RaiseNoError) {
   }
 }
 
+// Without Unicode properties \w, \d and \s are ASCII, so every letter beyond ASCII is \W, \D and
+// \S, whether it takes two, three or four bytes; and a path that is not UTF-8 changes none of it.
+TEST(MatchesFilter, ClassesCountLettersOfSeveralBytesAsOneCharacter) {
+  if (!platform::PathsAreUtf8()) GTEST_SKIP() << "paths are not read as UTF-8 here";
+  const std::string two =
+      "/home/j\xC3\xB6rg/B\xC3\xBC"
+      "cher/stra\xC3\x9F"
+      "e.txt";                                                    // ö ü ß
+  const std::string cafe = "/tmp/caf\xC3\xA9.txt";                // é
+  const std::string three = "/tmp/\xE6\x96\x87\xE6\x9B\xB8.txt";  // 文書
+  const std::string four = "/tmp/\xF0\x9F\x98\x80.txt";           // 😀
+  const std::string invalid = "/x\xFF/caf\xC3\xA9.txt";  // a folder whose name is not UTF-8
+  const TMatchCase cases[] = {
+      {"\\S+\\.txt$", two, true},
+      {"^/home/j\\Wrg/B\\Wcher/stra\\We\\.txt$", two, true},
+      {"j\\wrg", two, false},
+      {"caf\\W\\.", cafe, true},
+      {"\\D\\.txt$", cafe, true},
+      {"caf\\S\\.txt$", cafe, true},
+      {"caf\\w", cafe, false},
+      {"caf\\d", cafe, false},
+      {"caf\\s", cafe, false},
+      {"f\\b", cafe, true},  // a word letter next to one that is not
+      {"\\b\xC3\xA9", cafe, true},
+      {"\xC3\xA9\\b", cafe, false},
+      {"\xC3\xA9\\B\\.", cafe, true},
+      {"caf[^a-z]\\.", cafe, true},
+      {"caf[^\xC3\xA9]", cafe, false},
+      {"\\S*+\xC3\xA9", cafe, false},  // possessive: \S took the é and gives nothing back
+      {"\\S*\xC3\xA9", cafe, true},
+      {"/\\W\\W\\.txt$", three, true},
+      {"/\\D{2}\\.txt$", three, true},
+      {"/\\S{2}\\.txt$", three, true},
+      {"/\\W{3}\\.txt$", three, false},  // two letters, not six bytes
+      {"/[^\\w/.]+\\.txt$", three, true},
+      {"/\\W\\.txt$", four, true},
+      {"/\\D\\.txt$", four, true},
+      {"/\\S\\.txt$", four, true},
+      {"/.\\.txt$", four, true},
+      {"/\\w\\.txt$", four, false},
+      {"/\\W++t", four, true},
+      {"/\\W{2}\\.", four, false},
+      {"caf\\W\\.", invalid, true},
+      {"\\D\\.txt$", invalid, true},
+      {"\\S*+\xC3\xA9", invalid, false},
+      {"x\\W", invalid, false},  // nothing matches the invalid byte
+      {"x$", invalid, false},
+  };
+  for (const TMatchCase& c : cases) {
+    EXPECT_EQ(MatchesFilter(c.expression, c.path), c.matches) << c.expression << " in " << c.path;
+  }
+}
+
+// The engine's two ways of matching such paths disagree on \z and \Z before an invalid byte; the
+// filter takes the interpreter's, which gets the classes above right.
+TEST(MatchesFilter, OnAPathThatIsNotUtf8TheEndAssertionsAlsoHoldBeforeAnInvalidByte) {
+  if (!platform::PathsAreUtf8()) GTEST_SKIP() << "paths are not read as UTF-8 here";
+  const std::string path = "/x\xFF/a.txt";
+  EXPECT_TRUE(MatchesFilter("x\\z", path));
+  EXPECT_TRUE(MatchesFilter("x\\Z", path));
+  EXPECT_FALSE(MatchesFilter("x$", path));
+  EXPECT_TRUE(MatchesFilter("txt$", path));
+}
+
 TEST(MatchesFilter, InvalidExpressionThrowsTheEnginesMessage) {
   try {
     MatchesFilter("(unclosed", "/a.txt");
@@ -78,11 +142,14 @@ TEST(MatchesFilter, InvalidExpressionThrowsTheEnginesMessage) {
 }
 
 TEST(MatchesFilter, RunawayBacktrackingEndsWithAnError) {
-  try {
-    MatchesFilter("^/(a+)+$", "/" + std::string(60, 'a') + "b");
-    FAIL() << "no error";
-  } catch (const std::runtime_error& error) {
-    EXPECT_STREQ(error.what(), kRunaway);
+  for (const std::string& path :
+       {"/" + std::string(60, 'a') + "b", "/" + std::string(60, 'a') + "b\xFF"}) {  // not UTF-8
+    try {
+      MatchesFilter("^/(a+)+$", path);
+      ADD_FAILURE() << "no error on " << path;
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), kRunaway);
+    }
   }
 }
 

@@ -16,6 +16,8 @@ class TRecordingConsole : public platform::TConsole {
   int closed = 0;
   bool succeeded = false;
   std::function<void()> stop;
+  // Called once the console is open, while the commands run.
+  std::function<void(TRecordingConsole&)> onOpen;
   // Called after each write, so a test can act while the command runs.
   std::function<void(TRecordingConsole&)> onWrite;
 
@@ -24,6 +26,7 @@ class TRecordingConsole : public platform::TConsole {
     workers = workerCount;
     outputs.assign(workerCount, {});
     stop = std::move(stopCommand);
+    if (onOpen) onOpen(*this);
   }
   void Write(std::size_t worker, std::string_view text) override {
     output.append(text);

@@ -181,7 +181,8 @@ TEST_F(EndToEndTest, MissingModelOrTextEndsInAFailureWithoutFolder) {
 }
 
 // The real java behind a `java` that holds back any text named "hold" until the test lets it go,
-// so that a test can look at the window while the script runs.
+// so that a test can look at the window while the script runs, and that floods the console with
+// a megabyte of messages for any text named "flood".
 class HeldRunTest : public EndToEndTest {
  protected:
   void SetUp() override {
@@ -200,7 +201,9 @@ class HeldRunTest : public EndToEndTest {
                "#!/bin/sh\nfor a; do last=$a; done\ncase \"$last\" in *hold*)\n"
                "  while [ ! -e '" +
                    release +
-                   "' ]; do sleep 0.05; done;; esac\n"
+                   "' ]; do sleep 0.05; done;;\n"
+                   "*flood*) yes 'Parsing [sent. 1 len. 9]: a sentence of nine words' | "
+                   "head -c 1000000 >&2; exit 0;; esac\n"
                    "exec '" +
                    realJava + "' \"$@\"\n");
     fs::permissions(bin + "/java", fs::perms::owner_all);
@@ -296,6 +299,61 @@ TEST_F(HeldRunTest, TheListTakesNoDropWhileARunIsUnderWay) {
   driver->answers.confirms.push_back(false);
   EXPECT_EQ(driver->DropOnList(folder), Qt::CopyAction);
   EXPECT_EQ(driver->form.TextList().Count(), listed + 1);
+}
+
+// Stop does what closing the console does, and is the one control of the pages a run leaves
+// usable besides its progress.
+TEST_F(HeldRunTest, TheStopButtonStopsTheRunAsClosingTheConsoleDoes) {
+  QWidget* stop = driver->Get("btnStop");
+  const bool folderLabelEnabled = driver->Enabled("lblDir");
+  RunWhile([&] {
+    if (!driver->form.ConsoleWindow().toPlainText().contains(QString::fromStdString(held)))
+      return false;
+    EXPECT_TRUE(stop->isVisible());
+    for (const char* usable : {"btnStop", "ProgressBar1", "lblProgress"})
+      EXPECT_TRUE(driver->Enabled(usable)) << usable;
+    for (const char* locked : {"btnChoseText", "clbFileList", "edtFileFilter", "btnLoadParser",
+                               "btnRun", "lbRunGUI", "lblDir", "tabAbout"})
+      EXPECT_FALSE(driver->Enabled(locked)) << locked;
+    QTest::mouseClick(stop, Qt::LeftButton);
+    return true;
+  });
+  EXPECT_EQ(Messages(), std::vector<std::string>{"The parsing was stopped."});
+  EXPECT_TRUE(OpenedFolders().empty());
+  EXPECT_FALSE(ScriptLeft());
+  EXPECT_FALSE(driver->form.ConsoleWindow().isVisible());
+  EXPECT_FALSE(stop->isVisible());
+  for (const char* unlocked :
+       {"btnChoseText", "clbFileList", "btnLoadParser", "btnRun", "tabAbout"})
+    EXPECT_TRUE(driver->Enabled(unlocked)) << unlocked;
+  EXPECT_EQ(driver->Enabled("lblDir"), folderLabelEnabled) << "the lock changed what it found";
+}
+
+// The console keeps at most two million characters; a failed text's messages outlast the
+// output of the texts after it.
+TEST_F(HeldRunTest, AFailedTextEarlyInALongRunKeepsItsMessagesInTheConsole) {
+  const selection::TTextList& list = driver->form.TextList();
+  const std::string missing = list.Entry(0).Path;
+  fs::remove(missing);
+  const std::string floods = temp.MakeFolder("floods");
+  for (const char* name : {"flood 1.txt", "flood 2.txt", "flood 3.txt"})
+    temp.Write("floods/" + std::string(name), "Words.");
+  driver->ChooseFolder(floods, false);
+  driver->ForgetShown();
+
+  RunWhile([] { return true; });
+
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind("The parsing failed for 1 of ", 0), 0u) << Messages()[0];
+  const ui::TConsoleWindow& console = driver->form.ConsoleWindow();
+  EXPECT_TRUE(console.isVisible());
+  EXPECT_LE(console.document()->characterCount(), ui::TConsoleWindow::kKeptCharacters);
+  const QString text = console.toPlainText();
+  EXPECT_TRUE(text.contains(QString::fromStdString(missing)));
+  EXPECT_TRUE(text.contains("Unable to open")) << "the failed text's messages went";
+  EXPECT_TRUE(text.contains("a sentence of nine words"));
+  EXPECT_GT(text.size(), ui::TConsoleWindow::kKeptCharacters - 100'000)
+      << "the cap was not reached";
 }
 
 // Two at a time: every result is right, each line of the console says whose it is, and a text
@@ -543,6 +601,38 @@ TEST_F(EndToEndTest, StartingTheParserOnceWhenItCannotStartNamesEveryText) {
     EXPECT_FALSE(ScriptLeft());
     driver->form.ConsoleWindow().close();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// With one start too, a failed text's messages outlast the output of the texts after it when the
+// console reaches its cap.
+TEST_F(EndToEndTest, WithOneStartAFailedTextKeepsItsMessagesInAFullConsole) {
+  const std::string missing = driver->form.TextList().Entry(0).Path;
+  fs::remove(missing);
+  temp.MakeFolder("floods");
+  std::string flood;
+  for (int i = 0; i < 10'000; ++i) flood += "Words of a flood that fill the console quickly. ";
+  for (const char* name : {"flood 1.txt", "flood 2.txt", "flood 3.txt"})
+    temp.Write("floods/" + std::string(name), flood);
+  driver->ChooseFolder(temp.Path() + "/floods", false);
+  driver->ForgetShown();
+  driver->ChooseModel(model);
+  SetStartOnce(true);
+
+  Run();
+
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind("The parsing failed for 1 of ", 0), 0u) << Messages()[0];
+  const ui::TConsoleWindow& console = driver->form.ConsoleWindow();
+  const QString text = console.toPlainText();
+  EXPECT_TRUE(text.contains("Could not open path " + QString::fromStdString(missing)))
+      << "the failed text's messages went";
+  EXPECT_GT(text.size(), ui::TConsoleWindow::kKeptCharacters - 100'000)
+      << "the cap was not reached";
+  driver->form.ConsoleWindow().close();
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWindow>
@@ -409,6 +411,13 @@ TEST_F(FormTest, NamesShowAsTheyAreNeverAsMarkup) {
   for (const char* label : {"lblDir", "lbParser"})
     EXPECT_EQ(d.Get<QLabel>(label)->textFormat(), Qt::PlainText) << label;
   EXPECT_EQ(d.ToolTipShown("lbParser").toStdString(), odd);
+  // What a screen reader reads: the path itself, never the tooltip's markup.
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(d.Get("lbParser"))
+                ->text(QAccessible::Description)
+                .toStdString(),
+            odd);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(d.Get("lblDir"))->text(QAccessible::Name),
+            QString::fromStdString(folder));
 }
 
 // Qt would take "[*]" for the modified mark and leave it out.
@@ -493,22 +502,23 @@ TEST_F(FormTest, LockedWindowDrawsItsTextInTheStylesDisabledColour) {
 
 // The bar and its label are what a locked window still has to say: they are read, not clicked,
 // and keep the colours they have in an unlocked window.
-TEST_F(FormTest, RunsProgressStaysReadableWhileTheWindowIsLocked) {
+// A run leaves these usable while it locks the window (see the held runs' tests); here, that
+// they are laid out side by side.
+TEST_F(FormTest, RunsProgressAndStopStandSideBySide) {
   TFormDriver& d = *driver;
   d.ChooseFolder(news);
   auto* bar = d.Get<QProgressBar>("ProgressBar1");
   auto* label = d.Get<QLabel>("lblProgress");
+  auto* stop = d.Get<QPushButton>("btnStop");
   bar->setMaximum(10);
   bar->setValue(4);
-  bar->setVisible(true);
   label->setText(QStringLiteral("4 of 10, 0:08 elapsed, about 0:12 left"));
-  label->setVisible(true);
+  for (QWidget* widget : std::initializer_list<QWidget*>{bar, label, stop})
+    widget->setVisible(true);
   QApplication::sendPostedEvents();
   EXPECT_GE(label->geometry().left() - bar->geometry().right(), 6);  // the text does not touch it
-  const std::set<QRgb> barColours = DrawnColours(bar), labelColours = DrawnColours(label);
-  d.Get("PageControl1")->setEnabled(false);  // as a run locks the window
-  EXPECT_EQ(DrawnColours(bar), barColours);
-  EXPECT_EQ(DrawnColours(label), labelColours);
+  EXPECT_GE(stop->geometry().left() - label->geometry().right(), 6);
+  EXPECT_EQ(stop->text(), "Stop");
 }
 
 TEST_F(FormTest, BusyBarClimbsAndWraps) {

@@ -81,6 +81,26 @@ TEST(RunAndWait, StartsCmdWithoutAutoRunAndWithoutDelayedExpansion) {
       << ReadWindowsFile(shown);
 }
 
+// The workers show in consoles of their own: the program's console gets no output, only the stop
+// that its Stop button gives.
+TEST(RunAndWait, TheConsoleGetsTheStopButNoOutput) {
+  TWindowsFolder temp;
+  const std::string marker = temp.Path() + "\\survivor";
+  TRecordingConsole console;
+  console.onOpen = [](TRecordingConsole& c) { c.stop(); };
+  const platform::TRunOutcome outcome = platform::RunAndWait(
+      {kWaiter + " 3000 \"" + marker + "\"", "echo output && " + kWaiter + " 3000"}, SW_HIDE,
+      console);
+  EXPECT_TRUE(outcome.Stopped);
+  EXPECT_EQ(console.opened, 1);
+  EXPECT_EQ(console.workers, 2u);
+  EXPECT_EQ(console.output, "");
+  EXPECT_EQ(console.closed, 1);
+  EXPECT_FALSE(console.succeeded);
+  ::Sleep(4000);  // long enough for a worker that escaped to leave its mark
+  EXPECT_FALSE(Exists(marker)) << "a worker outlived the stop";
+}
+
 TEST(RunAndWait, KeepsHandlingEventsWhileItWaits) {
   int ticks = 0;
   QTimer timer;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QSpinBox>
+#include <QTimer>
 
 #include "FormDriver.h"
 #include "WindowsFiles.h"
@@ -73,6 +74,25 @@ TEST_F(WindowRunTest, AFailedTextFailsTheRunWithoutOpeningAFolder) {
   EXPECT_TRUE(driver->answers.openedFolders.empty());
   EXPECT_FALSE(ScriptLeft());
   EXPECT_TRUE(driver->Get("PageControl1")->isEnabled());
+}
+
+// The Stop button ends the workers, whose consoles are their own.
+TEST_F(WindowRunTest, TheStopButtonStopsTheRun) {
+  QTimer stopper;
+  QObject::connect(&stopper, &QTimer::timeout, [&] {
+    if (!driver) return;
+    QWidget* stop = driver->Get("btnStop");
+    if (stop->isVisible() && stop->isEnabled()) QTest::mouseClick(stop, Qt::LeftButton);
+  });
+  stopper.start(200);
+  Run({{"slow.txt", "sleep 20000"}});
+  stopper.stop();
+
+  EXPECT_EQ(driver->Errors(), std::vector<std::string>{});
+  EXPECT_EQ(driver->Messages(), std::vector<std::string>{"The parsing was stopped."});
+  EXPECT_TRUE(driver->answers.openedFolders.empty());
+  EXPECT_FALSE(ScriptLeft());
+  EXPECT_TRUE(driver->Enabled("btnRun"));
 }
 
 }  // namespace

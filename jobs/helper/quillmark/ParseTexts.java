@@ -2,7 +2,11 @@
 // then goes through the parser's own file parsing, as if it had been named alone on the parser's
 // command line, so its result holds the same bytes as that command's output.
 //
-//   quillmark.ParseTexts -outputFormat FORMATS [PARSER OPTIONS] MODEL TEXTS STATUS
+//   quillmark.ParseTexts [-consoleSections] -outputFormat FORMATS [PARSER OPTIONS] MODEL TEXTS
+//   STATUS
+//
+// -consoleSections marks where each text's messages begin (cursor home) and the end of a failed
+// text's, as Quillmark's console reads them, so that it keeps those when it must drop output.
 //
 // TEXTS holds pairs of paths, each ended by a NUL byte: a text, then the file for its result. The
 // k-th pair reports to STATUS as the k-th command of a script does: "done k", after "failed k"
@@ -37,14 +41,19 @@ public final class ParseTexts {
   private static final String PARSER = "edu.stanford.nlp.parser.lexparser.LexicalizedParser";
   private static final String FILE_PARSER = "edu.stanford.nlp.parser.lexparser.ParseFiles";
   private static final String EXTENSION = "par";
+  private static final String SECTIONS = "-consoleSections";
+  private static final String SECTION_START = "\033[H";
+  private static final String SECTION_FAILED = "\033]quillmark;failed\007";
 
   private final Set<Integer> done = new HashSet<>();
   private final Set<Integer> failed = new HashSet<>();
   private final Set<Integer> begun = new HashSet<>();
   private final OutputStream status;
+  private final boolean sections;
 
-  private ParseTexts(OutputStream status) {
+  private ParseTexts(OutputStream status, boolean sections) {
     this.status = status;
+    this.sections = sections;
   }
 
   public static void main(String[] args) throws Exception {
@@ -57,15 +66,16 @@ public final class ParseTexts {
     final String model = args[n - 3];
     final Path status = Paths.get(args[n - 1]);
     final List<String> flags = new ArrayList<>(Arrays.asList(args).subList(0, n - 3));
+    final boolean sections = flags.remove(SECTIONS);
     final List<String> pairs = readPairs(Paths.get(args[n - 2]));
-    // The parser writes each text's output into a folder of this run's own, named after the
-    // text's file name; it is copied to the text's result from there.
-    final Path outputs = Paths.get(args[n - 2] + ".out");
-    Files.createDirectories(outputs);
+    // The parser writes each text's output into the folder of the list, which is the run's own,
+    // named after the text's file name and ending in ".par", which no other file there does; it
+    // is copied to the text's result from there.
+    final Path outputs = Paths.get(args[n - 2]).toAbsolutePath().getParent();
     flags.addAll(Arrays.asList("-writeOutputFiles", "-outputFilesDirectory", outputs.toString(),
         "-outputFilesExtension", EXTENSION));
     try (OutputStream out = new FileOutputStream(status.toFile(), true)) {
-      final ParseTexts run = new ParseTexts(out);
+      final ParseTexts run = new ParseTexts(out, sections);
       run.readStatus(status);
       System.exit(run.parse(model, flags, pairs, outputs));
     }
@@ -101,6 +111,10 @@ public final class ParseTexts {
   }
 
   private void report(String what, int k) throws IOException {
+    if (sections && !what.equals("done")) {
+      System.err.print(what.equals("begun") ? SECTION_START : SECTION_FAILED);
+      System.err.flush();
+    }
     status.write((what + " " + k + "\n").getBytes(StandardCharsets.ISO_8859_1));
     status.flush();
     if (what.equals("failed"))
@@ -114,6 +128,8 @@ public final class ParseTexts {
     final int texts = pairs.size() / 2;
     for (int k = 1; k <= texts; ++k) {
       if (begun.contains(k) && !done.contains(k)) {
+        if (sections)
+          System.err.print(SECTION_START);
         System.err.println("The parser ended while it parsed " + pairs.get(2 * k - 2) + ".");
         report("failed", k);
         report("done", k);
