@@ -39,9 +39,12 @@ output_of() {
 unix_path() { output_of winepath -u "$1"; }
 windows_path() { output_of winepath -w "$1"; }
 # Every path in the prefix's drive C:, except the temporary folders: the uninstaller runs from a
-# copy of itself there, which removes itself but leaves its empty folder.
+# copy of itself there, which removes itself but leaves its empty folder. Also except the INF
+# caches that Wine's own device set-up writes whenever it gets round to it, on a busy machine
+# while the installer runs.
 snapshot() {
-  (cd "$WINEPREFIX/drive_c" && find . | grep -Ev '^\./users/[^/]+/(AppData/Local/)?Temp/' | sort)
+  (cd "$WINEPREFIX/drive_c" &&
+    find . | grep -Ev '^\./users/[^/]+/(AppData/Local/)?Temp/|^\./windows/inf/[^/]*\.pnf$' | sort)
 }
 
 if [ "$step" = install ]; then
