@@ -31,9 +31,11 @@ fail() {
 }
 # Wine's service processes must not hold the test's output open, so nothing of Wine's goes there.
 quiet_wine() { wine "$@" </dev/null >>"$log" 2>&1; }
-# What a Windows program prints, without its CRs.
+# What a Windows program prints, without its CRs. Now and then Wine fails to start a program at
+# all ("failed to map the shared user data"), so a program that failed is started once more.
 output_of() {
-  wine "$@" </dev/null >"$state/output" 2>>"$log" || return 1
+  wine "$@" </dev/null >"$state/output" 2>>"$log" ||
+    wine "$@" </dev/null >"$state/output" 2>>"$log" || return 1
   tr -d '\r' <"$state/output"
 }
 unix_path() { output_of winepath -u "$1"; }
@@ -54,13 +56,14 @@ if [ "$step" = install ]; then
   mkdir -p "$state"
   grep -aq 'level="asInvoker"' "$setup" || fail "the installer asks for an administrator"
   wineboot -i </dev/null >>"$log" 2>&1 || fail "no fresh Wine prefix"
-  quiet_wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
-  local_app_data=$(output_of cmd /c echo %LOCALAPPDATA%)
-  app_data=$(output_of cmd /c echo %APPDATA%)
+  quiet_wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f ||
+    fail "Wine's crash dialog cannot be turned off"
+  local_app_data=$(output_of cmd /c echo %LOCALAPPDATA%) || fail "Wine cannot tell %LOCALAPPDATA%"
+  app_data=$(output_of cmd /c echo %APPDATA%) || fail "Wine cannot tell %APPDATA%"
   echo "$local_app_data" >"$state/local-app-data"
   echo "$app_data\\Microsoft\\Windows\\Start Menu\\Programs\\Quillmark.lnk" >"$state/shortcut-path"
   # The user set up the parser before installing, as the README says.
-  data=$(unix_path "$local_app_data\\Quillmark")
+  data=$(unix_path "$local_app_data\\Quillmark") || fail "no Unix path for $local_app_data"
   mkdir -p "$data"
   echo "archive" >"$data/stanford-parser.jar"
   echo "model" >"$data/english.ser.gz"
@@ -70,7 +73,7 @@ if [ "$step" = install ]; then
 
   quiet_wine "$setup" /S || fail "the silent install failed"
   wineserver -w
-  program=$(unix_path "$local_app_data\\Programs\\Quillmark")
+  program=$(unix_path "$local_app_data\\Programs\\Quillmark") || fail "no Unix path for the program"
   [ -f "$program/quillmark.exe" ] || fail "no quillmark.exe in $program"
   [ -f "$program/quillmark-texts.jar" ] || fail "no quillmark-texts.jar in $program"
   [ -f "$program/licenses/README.txt" ] || fail "no licences in $program"
@@ -88,11 +91,11 @@ fi
 [ -f "$state/local-app-data" ] || fail "not installed: run the install step first"
 local_app_data=$(cat "$state/local-app-data")
 program_windows="$local_app_data\\Programs\\Quillmark"
-program=$(unix_path "$program_windows")
+program=$(unix_path "$program_windows") || fail "no Unix path for $program_windows"
 data_windows="$local_app_data\\Quillmark"
-data=$(unix_path "$data_windows")
+data=$(unix_path "$data_windows") || fail "no Unix path for $data_windows"
 shortcut_windows=$(cat "$state/shortcut-path")
-shortcut=$(unix_path "$shortcut_windows")
+shortcut=$(unix_path "$shortcut_windows") || fail "no Unix path for $shortcut_windows"
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
 case $step in
