@@ -26,27 +26,6 @@ std::wstring FromUtf8(std::string_view text) { return Wide(text, CP_UTF8); }
 
 bool WesternCodePages() { return ::GetACP() == 1252 && ::GetOEMCP() == 437; }
 
-void WriteWide(const std::wstring& path, const std::string& content) {
-  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << Utf8(path);
-  DWORD written = 0;
-  ::WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
-  ::CloseHandle(file);
-}
-
-std::string ReadWide(const std::wstring& path) {
-  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {};
-  std::string content(1 << 16, '\0');
-  DWORD read = 0;
-  ::ReadFile(file, content.data(), static_cast<DWORD>(content.size()), &read, nullptr);
-  ::CloseHandle(file);
-  content.resize(read);
-  return content;
-}
-
 // Every file of a folder, by its real name, with its content.
 std::map<std::wstring, std::string> Files(const std::wstring& folder) {
   std::map<std::wstring, std::string> files;
@@ -55,7 +34,7 @@ std::map<std::wstring, std::string> Files(const std::wstring& folder) {
   if (search == INVALID_HANDLE_VALUE) return files;
   do {
     if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-      files[entry.cFileName] = ReadWide(folder + L"\\" + entry.cFileName);
+      files[entry.cFileName] = ReadWindowsFile(folder + L"\\" + entry.cFileName);
   } while (::FindNextFileW(search, &entry));
   ::FindClose(search);
   return files;
@@ -154,7 +133,7 @@ TEST_F(ExactNamesTest, TheListingNeverGivesALookAlike) {
   if (::GetACP() != 1252) GTEST_SKIP() << "code page " << ::GetACP();
   const std::wstring folder = Wide(temp.MakeFolder("listing"));
   for (const char* name : {"Łódź.txt", "日本.txt", "Lódz.txt", "＂quoted＂.txt"})
-    WriteWide(folder + L"\\" + FromUtf8(name), "x");
+    WriteWindowsFile(folder + L"\\" + FromUtf8(name), "x");
 
   std::multiset<std::string> names;
   platform::FindEntries(temp.Path() + "\\listing\\*.txt",
@@ -180,10 +159,10 @@ TEST_F(ExactNamesTest, EveryListedNameReachesJavaExactlyAndNoOtherFileIsTouched)
                            "São Paulo.txt", "Łódź.txt", "日本.txt", "bang!.txt", "café.txt"})
     names.push_back(FromUtf8(name));
   for (std::size_t i = 0; i < names.size(); ++i)
-    WriteWide(folder + L"\\" + names[i], "text " + std::to_string(i));
+    WriteWindowsFile(folder + L"\\" + names[i], "text " + std::to_string(i));
   const std::wstring decoys[] = {L"Tom",    L"Sao Paulo.txt", L"A bout - part 1.txt",
                                  L"50.txt", L"Lódz.txt",      L"cafe.txt"};
-  for (const std::wstring& decoy : decoys) WriteWide(folder + L"\\" + decoy, "decoy");
+  for (const std::wstring& decoy : decoys) WriteWindowsFile(folder + L"\\" + decoy, "decoy");
   const std::map<std::wstring, std::string> before = Files(folder);
 
   list.AddFolderTexts(temp.Path() + "\\corpus", prompts);

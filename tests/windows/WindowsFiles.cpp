@@ -84,17 +84,21 @@ std::string Utf8(std::wstring_view wide) {
   return utf8;
 }
 
-void WriteWindowsFile(const std::string& path, const std::string& content) {
-  const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+void WriteWindowsFile(const std::wstring& path, const std::string& content) {
+  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + path);
+  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + Utf8(path));
   DWORD written = 0;
   ::WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
   ::CloseHandle(file);
 }
 
-std::string ReadWindowsFile(const std::string& path) {
-  const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+void WriteWindowsFile(const std::string& path, const std::string& content) {
+  WriteWindowsFile(Wide(path), content);
+}
+
+std::string ReadWindowsFile(const std::wstring& path) {
+  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {};
   std::string content;
@@ -105,6 +109,8 @@ std::string ReadWindowsFile(const std::string& path) {
   ::CloseHandle(file);
   return content;
 }
+
+std::string ReadWindowsFile(const std::string& path) { return ReadWindowsFile(Wide(path)); }
 
 bool Exists(const std::string& path) {
   return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;

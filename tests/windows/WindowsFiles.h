@@ -39,8 +39,11 @@ class TSearchPathFirst {
 std::wstring Wide(std::string_view text, UINT codePage = CP_ACP);
 std::string Utf8(std::wstring_view wide);
 
+// By the path's ANSI bytes, or by its UTF-16, which may hold letters the ANSI code page lacks.
 void WriteWindowsFile(const std::string& path, const std::string& content);
+void WriteWindowsFile(const std::wstring& path, const std::string& content);
 std::string ReadWindowsFile(const std::string& path);
+std::string ReadWindowsFile(const std::wstring& path);
 bool Exists(const std::string& path);
 // A text's result file, as the script names it.
 std::string OutputPath(const std::string& textPath);
