@@ -71,32 +71,24 @@ class TVariable {
   std::optional<std::wstring> old_;
 };
 
-class ExactNamesTest : public ::testing::Test {
+class ExactNamesTest : public TStandInTest {
  protected:
   void SetUp() override {
-    program = temp.MakeFolder("program") + "\\";
-    temp.Write("program\\stanford-parser.jar", "archive");
+    TStandInTest::SetUp();
     model = temp.Write("models\\english.ser.gz", "model");
-    record = temp.Path() + "\\calls.txt";
-    ::SetEnvironmentVariableA("QUILLMARK_JAVA_RECORD", record.c_str());
   }
-  void TearDown() override { ::SetEnvironmentVariableA("QUILLMARK_JAVA_RECORD", nullptr); }
 
   // A per-file run of every listed text, as "Parse Now!" starts it.
   void Run(jobs::TRunSettings settings) {
     settings.SelectedCount = list.CountChecked();
     TFakeWindow window(list);
     jobs::ParseRun(list, settings, window, platform::RunAndWait);
-    messages = window.messages;
   }
   jobs::TRunSettings Settings() const { return {program, model, false, 0, 1}; }
 
-  TSearchPathFirst java{FromHost(QUILLMARK_JAVA_FOLDER)};  // the stand-in that records its calls
-  TWindowsFolder temp;
-  std::string program, model, record;
+  std::string model;
   selection::TTextList list;
   TFakePrompts prompts;
-  std::vector<std::string> messages;
 };
 
 TEST_F(ExactNamesTest, WhatCmdReadsUnchanged) {

@@ -25,3 +25,12 @@ std::vector<std::string> TextsOf(const TCall& call) {
       call.arguments.begin() + std::min<std::size_t>(7, call.arguments.size()),
       call.arguments.end());
 }
+
+void TStandInTest::SetUp() {
+  program = temp.MakeFolder("program") + "\\";
+  temp.Write("program\\stanford-parser.jar", "archive");
+  record = temp.Path() + "\\calls.txt";
+  ::SetEnvironmentVariableA("QUILLMARK_JAVA_RECORD", record.c_str());
+}
+
+void TStandInTest::TearDown() { ::SetEnvironmentVariableA("QUILLMARK_JAVA_RECORD", nullptr); }

@@ -13,32 +13,31 @@
 
 namespace {
 
-class ScriptRunTest : public ::testing::Test {
+class ScriptRunTest : public TStandInTest {
  protected:
   void SetUp() override {
-    program = temp.MakeFolder("program") + "\\";
-    temp.Write("program\\stanford-parser.jar", "archive");
+    TStandInTest::SetUp();
     model = temp.Write("models\\english %model%.ser.gz", "model");
-    record = temp.Path() + "\\calls.txt";
-    ::SetEnvironmentVariableA("QUILLMARK_JAVA_RECORD", record.c_str());
   }
-  void TearDown() override { ::SetEnvironmentVariableA("QUILLMARK_JAVA_RECORD", nullptr); }
 
   // Builds a script for the texts, given in list order, into a private folder, runs it as a run
-  // does and removes the folder again. What the script reported is kept in `status`.
+  // does and removes the folder again. What the script reported is kept in `status`. With
+  // `oneStart` the texts go to the program's entry point, started once.
   platform::TRunOutcome RunScript(const std::vector<std::string>& texts, const char* combined,
-                                  const std::string& archiveFolder) {
+                                  const std::string& archiveFolder, bool oneStart = false) {
     const std::string folder = platform::MakePrivateFolder();
     const std::string path = folder + std::string(jobs::kBatchDialect.ScriptName);
     {
-      jobs::TScriptFile file(path);
+      jobs::TScriptFile file(path), list(folder + "texts", false);
       jobs::TResultPaths results('\\');
+      const jobs::TOneStart start{program + "quillmark-texts.jar", folder + "texts", list};
       jobs::TParseScript script(jobs::kBatchDialect, model, combined != nullptr, archiveFolder,
-                                folder + "status", file, results);
+                                folder + "status", file, results, oneStart ? &start : nullptr);
       for (const std::string& text : texts) script.AddText(text);
       if (combined) script.AddCombinedCommand(combined);
       EXPECT_TRUE(script.Finish());
       file.Close();
+      list.Close();
     }
     TRecordingConsole console;
     const platform::TRunOutcome outcome = platform::RunAndWait(
@@ -57,9 +56,7 @@ class ScriptRunTest : public ::testing::Test {
     return RunScript(texts, combined.c_str(), program);
   }
 
-  TSearchPathFirst java{FromHost(QUILLMARK_JAVA_FOLDER)};  // the stand-in that records its calls
-  TWindowsFolder temp;
-  std::string program, model, record, status;
+  std::string model, status;
 };
 
 // Names that cmd would otherwise expand, split or take for its own syntax.
@@ -210,25 +207,7 @@ TEST_F(ScriptRunTest, OneStartKeepsFailuresToTheirTextsAndStartsAgainAfterACrash
   texts.insert(texts.begin() + 2, missing);
   texts.insert(texts.begin() + 4, temp.Write("texts\\failing.txt", "fail 3"));
   texts.insert(texts.begin() + 6, temp.Write("texts\\crashing.txt", "crash"));
-  const std::string folder = platform::MakePrivateFolder();
-  const std::string path = folder + std::string(jobs::kBatchDialect.ScriptName);
-  {
-    jobs::TScriptFile file(path), list(folder + "texts", false);
-    jobs::TResultPaths results('\\');
-    const jobs::TOneStart oneStart{program + "quillmark-texts.jar", folder + "texts", list};
-    jobs::TParseScript script(jobs::kBatchDialect, model, false, program, folder + "status", file,
-                              results, &oneStart);
-    for (const std::string& text : texts) script.AddText(text);
-    EXPECT_TRUE(script.Finish());
-    file.Close();
-    list.Close();
-  }
-  TRecordingConsole console;
-  const platform::TRunOutcome outcome = platform::RunAndWait(
-      std::vector<std::string>{jobs::ScriptCommandLine(jobs::kBatchDialect, path)}, SW_HIDE,
-      console);
-  status = ReadWindowsFile(folder + "status");
-  platform::RemoveFolder(folder);
+  const platform::TRunOutcome outcome = RunScript(texts, nullptr, program, true);
 
   EXPECT_EQ(outcome.ExitStatus, 2u);
   const std::vector<TCall> calls = ReadCalls(record);
