@@ -114,7 +114,7 @@ std::vector<TWorkerScript> WriteScripts(const selection::TTextList& list,
           std::make_unique<TOneStart>(TOneStart{settings.HelperArchive, texts, *textLists.back()}));
     }
     builders.push_back(std::make_unique<TParseScript>(
-        dialect, settings.ModelPath, settings.OneFile, settings.ArchiveFolder, status,
+        dialect, settings.ModelPath, settings.Parser, settings.OneFile, settings.ArchiveFolder, status,
         *files.back(), results, startOnce ? oneStarts.back().get() : nullptr,
         std::max(1, settings.Workers)));
     scripts.push_back({{}, 0, {}, TStatusFile(status)});
@@ -210,12 +210,17 @@ int ParsersAtATime(bool oneFile, bool startOnce, int workers) {
   return oneFile || startOnce ? 1 : std::max(1, workers);
 }
 
-std::string MemoryWarning(int workers, std::uint64_t physicalMemory) {
+bool EjmlThere(const std::string& archiveFolder) {
+  return FileExists(archiveFolder + std::string(kEjmlArchive));
+}
+
+std::string MemoryWarning(int workers, int heapMegabytes, std::uint64_t physicalMemory) {
   constexpr std::uint64_t kMegabyte = 1024 * 1024;
-  const std::uint64_t wanted = static_cast<std::uint64_t>(workers) * kHeapMegabytes * kMegabyte;
+  const std::uint64_t wanted =
+      static_cast<std::uint64_t>(workers) * static_cast<std::uint64_t>(heapMegabytes) * kMegabyte;
   if (physicalMemory == 0 || wanted <= physicalMemory) return {};
   return std::to_string(workers) + " texts at a time may take " + std::to_string(workers) + " x " +
-         std::to_string(kHeapMegabytes) + " MB of memory; this machine has " +
+         std::to_string(heapMegabytes) + " MB of memory; this machine has " +
          std::to_string(physicalMemory / kMegabyte) + " MB.";
 }
 
@@ -231,6 +236,11 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
   RequirePassesUnchanged("the parser's folder", settings.ArchiveFolder);
   if (settings.StartOnce && !settings.OneFile)
     RequirePassesUnchanged("the program's entry point", settings.HelperArchive);
+  if (settings.Parser.NeedsEjml() && !EjmlThere(settings.ArchiveFolder))
+    throw std::runtime_error("The parsing cannot start: the model needs the matrix library " +
+                             std::string(kEjmlArchive) + ", which is not beside " +
+                             std::string(kParserArchive) + " in \"" + settings.ArchiveFolder +
+                             "\".");
   // A folder of the run's own: two runs never share a script, and the program's folder may be
   // read-only.
   std::string folder;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "jobs/ParserOptions.h"
 #include "jobs/WindowOps.h"
 #include "platform/platform.h"
 #include "selection/TextList.h"
@@ -14,6 +15,7 @@ namespace jobs {
 struct TRunSettings {
   std::string ArchiveFolder;  // where the parser's archive is, ending with the path separator
   std::string ModelPath;
+  TParserOptions Parser;  // what the model and the user's choices make of every parser command
   bool OneFile = false;
   int SelectedCount = 0;
   // How many texts are parsed at a time: per-file mode runs that many scripts at once; with one
@@ -29,6 +31,9 @@ struct TRunSettings {
 using TRunner = std::function<platform::TRunOutcome(const std::vector<std::string>& commandLines,
                                                     int showCommand, platform::TConsole&)>;
 
+// Whether the parser's folder holds EJML's archive beside the parser's.
+bool EjmlThere(const std::string& archiveFolder);
+
 // The folder whose stanford-parser.jar the script uses: the program's folder, else the user's
 // data folder, where an installed program keeps it; the program's folder when neither has one.
 std::string ArchiveFolder(const std::string& programFolder);
@@ -41,8 +46,8 @@ std::string HelperArchive(const std::string& programFolder);
 int ParsersAtATime(bool oneFile, bool startOnce, int workers);
 
 // A warning when `workers` parsers at a time may want more memory than the machine has, each
-// with the heap the command lines give it; empty when they fit or the memory is not known.
-std::string MemoryWarning(int workers, std::uint64_t physicalMemory);
+// with a heap of `heapMegabytes`; empty when they fit or the memory is not known.
+std::string MemoryWarning(int workers, int heapMegabytes, std::uint64_t physicalMemory);
 
 // The whole "Parse Now!": writes the script for the checked texts into a private folder, runs it,
 // reports the count and the time and opens the results' folder, or names the texts that failed.

@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "jobs/ParserInterface.h"
 #include "platform/platform.h"
 
 namespace jobs {
@@ -40,18 +39,20 @@ void AppendQuotedTo(std::string& out, const TScriptDialect& dialect, std::string
 
 // Everything of a parser command up to and including the model and the blank after it. With the
 // program's own entry point, its archive follows the parser's on the class path.
-std::string CommandPrefix(const TScriptDialect& dialect, const std::string& modelPath, int threads,
+std::string CommandPrefix(const TScriptDialect& dialect, const std::string& modelPath,
+                          const TParserOptions& options, int threads,
                           const std::string& helperArchive = {}) {
   std::string prefix;
-  prefix.append(kJavaLauncher).append(" ").append(kHeapOption).append(" ").append(kClassPathOption);
-  prefix.append(" ").append(
-      QuoteArgument(dialect, ClassPath(dialect.ClassPathSeparator) + helperArchive));
+  prefix.append(kJavaLauncher).append(" ").append(options.HeapOption()).append(" ");
+  prefix.append(kClassPathOption).append(" ");
+  prefix.append(QuoteArgument(dialect, options.ClassPath(dialect.ClassPathSeparator) + helperArchive));
   prefix.append(" ").append(helperArchive.empty() ? kBatchClass : kHelperClass);
   // The program's own console keeps the messages of failed texts when it must drop output; the
   // entry point marks them for it as the shell's helpers do.
   if (!helperArchive.empty() && !dialect.Batch) prefix.append(" ").append(kHelperSectionsOption);
-  prefix.append(" ").append(kOutputFormatOption);
-  prefix.append(" ").append(QuoteArgument(dialect, kOutputFormats)).append(" ");
+  for (const TParserOption& option : options.Options())
+    prefix.append(" ").append(option.Name).append(" ").append(QuoteArgument(dialect, option.Value));
+  prefix.append(" ");
   if (threads > 1)
     prefix.append(kThreadsOption).append(" ").append(std::to_string(threads)).append(" ");
   prefix.append(QuoteArgument(dialect, modelPath)).append(" ");
@@ -109,13 +110,15 @@ void TScriptFile::Close() {
 }
 
 TParseScript::TParseScript(const TScriptDialect& dialect, const std::string& modelPath,
-                           bool oneFile, const std::string& archiveFolder,
-                           const std::string& statusPath, TScriptSink& sink, TResultPaths& results,
-                           const TOneStart* oneStart, int threads)
+                           const TParserOptions& options, bool oneFile,
+                           const std::string& archiveFolder, const std::string& statusPath,
+                           TScriptSink& sink, TResultPaths& results, const TOneStart* oneStart,
+                           int threads)
     : dialect_(dialect),
-      prefix_(CommandPrefix(dialect, modelPath, oneFile ? threads : 1)),
+      prefix_(CommandPrefix(dialect, modelPath, options, oneFile ? threads : 1)),
       quotedStatus_(QuoteArgument(dialect, statusPath)),
       modelPath_(modelPath),
+      options_(options),
       threads_(threads),
       oneFile_(oneFile),
       oneStart_(oneFile ? nullptr : oneStart),
@@ -265,7 +268,7 @@ void TParseScript::AddCombinedCommand(const std::string& name) {
 // started again then, as long as the start before got further: it blames the text it died on.
 void TParseScript::AddStartOnce() {
   const std::string command =
-      CommandPrefix(dialect_, modelPath_, threads_, oneStart_->HelperArchive) +
+      CommandPrefix(dialect_, modelPath_, options_, threads_, oneStart_->HelperArchive) +
       QuoteArgument(dialect_, oneStart_->TextsPath) + " " + quotedStatus_;
   const std::string finished = std::to_string(kSomeTextsFailed);
   if (dialect_.Batch) {

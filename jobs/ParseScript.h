@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "jobs/ParserOptions.h"
 #include "jobs/ResultPaths.h"
 
 namespace jobs {
@@ -74,7 +75,8 @@ struct TOneStart {
   TScriptSink& Texts;         // where the list is written
 };
 
-// Writes the lines for the checked texts to a sink as they come. Each command reports to the
+// Writes the lines for the checked texts to a sink as they come, each parser command with the
+// model's `options`. Each command reports to the
 // status file when it is done, and first whether it failed: one line "done <n>" or "failed <n>",
 // n counting the script's commands from 1; with one start, n counts the texts. The results of
 // one text each are named by `results`, which the scripts of one run share. Above 1, `threads` has
@@ -82,9 +84,10 @@ struct TOneStart {
 // it is; it is for the commands that give the parser many texts.
 class TParseScript {
  public:
-  TParseScript(const TScriptDialect& dialect, const std::string& modelPath, bool oneFile,
-               const std::string& archiveFolder, const std::string& statusPath, TScriptSink& sink,
-               TResultPaths& results, const TOneStart* oneStart = nullptr, int threads = 1);
+  TParseScript(const TScriptDialect& dialect, const std::string& modelPath,
+               const TParserOptions& options, bool oneFile, const std::string& archiveFolder,
+               const std::string& statusPath, TScriptSink& sink, TResultPaths& results,
+               const TOneStart* oneStart = nullptr, int threads = 1);
 
   // Called for each checked text in list order. The path is kept by reference, so it must outlive
   // the script and `results`.
@@ -113,6 +116,7 @@ class TParseScript {
   const std::string prefix_;
   const std::string quotedStatus_;
   const std::string modelPath_;
+  const TParserOptions options_;
   const int threads_;
   const bool oneFile_;
   const TOneStart* const oneStart_;

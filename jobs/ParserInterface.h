@@ -1,21 +1,24 @@
 // What this program fixes about the outside parser.
 #pragma once
 
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace jobs {
 
 inline constexpr std::string_view kJavaLauncher = "java";
-inline constexpr std::string_view kHeapOption = "-mx1000m";
-inline constexpr int kHeapMegabytes = 1000;  // what the heap option gives each parser
+inline constexpr int kHeapMegabytes = 1000;  // what the heap option gives each parser by default
 inline constexpr std::string_view kClassPathOption = "-cp";
 inline constexpr std::string_view kParserArchive = "stanford-parser.jar";
+// The matrix library that the parser's RNN models need, beside the parser's archive.
+inline constexpr std::string_view kEjmlArchive = "ejml-0.23.jar";
+// Where get-parser puts every model of the parser, in the archive's folder.
+inline constexpr std::string_view kModelsFolder = "models";
 inline constexpr std::string_view kBatchClass =
     "edu.stanford.nlp.parser.lexparser.LexicalizedParser";
 inline constexpr std::string_view kOutputFormatOption = "-outputFormat";
-inline constexpr std::string_view kOutputFormats = "penn,typedDependencies";
+inline constexpr std::string_view kEncodingOption = "-encoding";
+inline constexpr std::string_view kDefaultEncoding = "UTF-8";
+inline constexpr std::string_view kMaxLengthOption = "-maxLength";
 inline constexpr std::string_view kThreadsOption = "-nthreads";  // sentences parsed at once
 inline constexpr std::string_view kGuiClass = "edu.stanford.nlp.parser.ui.Parser";
 
@@ -25,19 +28,9 @@ inline constexpr std::string_view kGuiClass = "edu.stanford.nlp.parser.ui.Parser
 inline constexpr std::string_view kHelperArchive = "quillmark-texts.jar";
 inline constexpr std::string_view kHelperClass = "quillmark.ParseTexts";
 inline constexpr int kSomeTextsFailed = 2;
+// The entry point that tells what a model is (see TModelTraits).
+inline constexpr std::string_view kModelInfoClass = "quillmark.ModelInfo";
 // Has the entry point mark each text's section for the program's console, and the failed ones.
 inline constexpr std::string_view kHelperSectionsOption = "-consoleSections";
-
-// The relative class path: the archive in the current folder, followed by the system's list
-// separator (";" on Windows, ":" on POSIX).
-inline std::string ClassPath(char listSeparator) {
-  return std::string(kParserArchive) + listSeparator;
-}
-
-// The parser's own window: the launcher's arguments, started from the folder of the archive.
-inline std::vector<std::string> GuiCommand(char listSeparator) {
-  return {std::string(kJavaLauncher), std::string(kHeapOption), std::string(kClassPathOption),
-          ClassPath(listSeparator), std::string(kGuiClass)};
-}
 
 }  // namespace jobs

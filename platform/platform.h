@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,10 @@ std::string_view ScriptBytes(std::string_view text, std::string& buffer);
 // file there.
 bool ScriptPassesUnchanged(std::string_view path);
 
+// The encoding the system keeps text in, by the name Java knows it: the locale's character set on
+// POSIX, the ANSI code page on Windows.
+std::string SystemEncoding();
+
 // The decimal separator of the user's locale.
 std::string DecimalSeparator();
 
@@ -75,6 +80,25 @@ void OpenFolder(const std::string& path);
 // Starts a program with no console or window of ours, from the given working folder, and does
 // not wait for it. The outcome is not reported.
 void StartHidden(const std::vector<std::string>& arguments, const std::string& workingFolder);
+
+struct TCapturedRun {
+  bool Started = false;  // false when the program could not be started at all
+  std::uint32_t ExitStatus = 0;
+  std::string Output;  // what it wrote to its standard output
+};
+
+// Runs a program with the arguments' exact bytes, looked up on the search path, with no console
+// or window, and waits for it to end: its standard output is collected and its error output
+// dropped. It blocks, so it belongs on a thread of its own.
+TCapturedRun RunCaptured(const std::vector<std::string>& arguments);
+
+// A file's size and the time it was last written, in the system's own units, which tell
+// whether it changed; nothing when it cannot be read.
+struct TFileStamp {
+  std::uint64_t Size = 0;
+  std::int64_t Time = 0;
+};
+std::optional<TFileStamp> FileStamp(const std::string& path);
 
 // Whether names are to be read as UTF-8 (POSIX, where they are bytes that are UTF-8 by convention
 // but need not be) rather than in the ANSI code page (Windows).

@@ -1,11 +1,15 @@
 #include "ui/Unit1.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
 #include <QThread>
 #include <QToolTip>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "jobs/ElapsedTime.h"
 #include "jobs/ParseRun.h"
@@ -60,6 +64,23 @@ TForm1::TForm1(ui::TQtDesktop& desktop, std::string programFolder, QWidget* pare
   on(ui_->spnWorkers, &QSpinBox::valueChanged, &TForm1::spnWorkersChange);
   ui_->spnWorkers->setMaximum(std::max(1, QThread::idealThreadCount()));
   on(&Timer1, &QTimer::timeout, &TForm1::Timer1Timer);
+  modelTimer_.setParent(this);
+  modelTimer_.setInterval(100);
+  on(&modelTimer_, &QTimer::timeout, &TForm1::ModelTimerTimer);
+  // The system's own encoding is offered beside the usual ones, named as such.
+  const std::string systemEncoding = platform::SystemEncoding();
+  for (const std::string_view encoding : jobs::kTextEncodingChoices) {
+    const QString name = QString::fromUtf8(encoding.data(), static_cast<int>(encoding.size()));
+    ui_->cbEncoding->addItem(encoding == systemEncoding ? name + " (the system's)" : name, name);
+  }
+  if (ui_->cbEncoding->findData(QString::fromStdString(systemEncoding)) < 0)
+    ui_->cbEncoding->addItem(QString::fromStdString(systemEncoding) + " (the system's)",
+                             QString::fromStdString(systemEncoding));
+  on(ui_->cbEncoding, &QComboBox::currentIndexChanged, &TForm1::ParserChoiceChange);
+  for (QCheckBox* format : ui_->plFormats->findChildren<QCheckBox*>())
+    on(format, &QCheckBox::toggled, &TForm1::ParserChoiceChange);
+  on(ui_->spnHeap, &QSpinBox::valueChanged, &TForm1::ParserChoiceChange);
+  on(ui_->spnMaxLength, &QSpinBox::valueChanged, &TForm1::ParserChoiceChange);
   on(ui_->lbRunGUI, &ui::TClickableLabel::Clicked, &TForm1::lbRunGUIClick);
   on(ui_->lbRunGUI, &ui::TClickableLabel::MouseEntered, &TForm1::lbRunGUIMouseEnter);
   on(ui_->lbRunGUI, &ui::TClickableLabel::MouseLeft, &TForm1::lbRunGUIMouseLeave);
@@ -90,6 +111,7 @@ std::function<void()> TForm1::Handler(void (TForm1::*handler)()) {
 void TForm1::FormCreate() {
   ui_->lblDir->clear();
   ui_->lblFileInfo->clear();
+  ui_->lblModel->clear();
   ui_->lblDir->setEnabled(false);
   ui_->plSettings->setEnabled(false);
   ui_->btnRun->setEnabled(false);
@@ -105,7 +127,9 @@ void TForm1::RefreshSelection(std::optional<int> count) {
 }
 
 void TForm1::UpdateRunEnabled() {
-  ui_->btnRun->setEnabled(!modelPath_.empty() && selectedCount_ > 0);
+  // The parser writes nothing at all without an output format.
+  ui_->btnRun->setEnabled(!modelPath_.empty() && selectedCount_ > 0 &&
+                          !ParserChoices().OutputFormats.empty());
 }
 
 void TForm1::ShowCurrentRow() {
@@ -208,9 +232,12 @@ void TForm1::btnClearSelClick() {
 }
 
 void TForm1::btnLoadParserClick() {
-  // The model is fetched beside the archive, which an installed program finds in the user's data
-  // folder rather than in its own.
-  if (const auto file = desktop_.ChooseModelFile(jobs::ArchiveFolder(programFolder_))) {
+  // The models are fetched beside the archive, which an installed program finds in the user's
+  // data folder rather than in its own.
+  const std::string archiveFolder = jobs::ArchiveFolder(programFolder_);
+  const std::string models = archiveFolder + std::string(jobs::kModelsFolder);
+  if (const auto file =
+          desktop_.ChooseModelFile(platform::IsFolder(models) ? models : archiveFolder)) {
     modelPath_ = *file;
     const std::string name =
         modelPath_.substr(platform::LastSeparator(modelPath_, platform::PathSeparator()) + 1);
@@ -218,8 +245,99 @@ void TForm1::btnLoadParserClick() {
     // Read aloud as it is, not as the tooltip's markup.
     ui_->lbParser->setAccessibleDescription(ToDisplay(modelPath_));
     ui_->lbParser->setText(QStringLiteral("Parser:  ") + ToDisplay(name));
+    AskModel();
   }
   UpdateRunEnabled();
+}
+
+void TForm1::AskModel() {
+  const modelinfo::TModelQuestion question{jobs::HelperArchive(programFolder_),
+                                           jobs::ArchiveFolder(programFolder_), modelPath_};
+  const std::string cache = platform::UserDataFolder() + "model-info";
+  modelAnswer_ = {};
+  if (const auto remembered = modelinfo::Remembered(cache, modelPath_)) {
+    modelInfo_ = *remembered;
+    ShowModel();
+    return;
+  }
+  modelInfo_ = {};
+  std::promise<modelinfo::TModelInfo> answer;
+  modelAnswer_ = answer.get_future();
+  // The thread outlives nothing of the window's: it keeps its own copies and the promise.
+  std::thread([question, cache, answer = std::move(answer)]() mutable {
+    try {
+      answer.set_value(modelinfo::AskModel(question, cache));
+    } catch (const std::exception& error) {
+      answer.set_value({false, {}, error.what()});
+    }
+  }).detach();
+  ui_->lblModel->setText(QStringLiteral("Asking the model what it is..."));
+  modelTimer_.start();
+}
+
+void TForm1::ModelTimerTimer() {
+  if (!modelAnswer_.valid() ||
+      modelAnswer_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    return;
+  }
+  modelTimer_.stop();
+  modelInfo_ = modelAnswer_.get();
+  ShowModel();
+}
+
+void TForm1::ShowModel() {
+  const jobs::TModelTraits& traits = modelInfo_.Traits;
+  QString text;
+  if (modelInfo_.Known) {
+    text = QString::fromStdString(traits.Language) + QStringLiteral(" model");
+    if (!traits.TypedDependencies) text += QStringLiteral(": it gives trees only");
+  } else {
+    text = QStringLiteral("What the model is cannot be told (") +
+           QString::fromUtf8(modelInfo_.Problem.c_str()) +
+           QStringLiteral("); it is parsed as an English model would be.");
+  }
+  if (traits.NeedsEjml && !jobs::EjmlThere(jobs::ArchiveFolder(programFolder_)))
+    text += QStringLiteral(" It needs ") + QString::fromUtf8(jobs::kEjmlArchive.data()) +
+            QStringLiteral(", which is missing.");
+  ui_->lblModel->setText(text);
+  ui_->lblModel->setToolTip(ui::PlainToolTip(text));
+  ParserChoiceChange();
+}
+
+void TForm1::WaitForModel() {
+  if (!modelAnswer_.valid()) return;
+  SetWindowEnabled(false);
+  while (modelAnswer_.valid())
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  SetWindowEnabled(true);
+}
+
+jobs::TParserChoices TForm1::ParserChoices() const {
+  jobs::TParserChoices choices;
+  choices.OutputFormats.clear();
+  for (const std::string_view format : jobs::kOutputFormatChoices) {
+    for (const QCheckBox* box : ui_->plFormats->findChildren<QCheckBox*>()) {
+      if (box->isChecked() && box->text().toStdString() == format)
+        choices.OutputFormats.emplace_back(format);
+    }
+  }
+  choices.TextEncoding = ui_->cbEncoding->currentData().toString().toStdString();
+  choices.HeapMegabytes = ui_->spnHeap->value();
+  choices.MaxLength = ui_->spnMaxLength->value();
+  return choices;
+}
+
+jobs::TParserOptions TForm1::ParserOptions() const {
+  return jobs::TParserOptions(modelInfo_.Traits, ParserChoices());
+}
+
+void TForm1::ParserChoiceChange() {
+  // A model without typed dependencies cannot give the formats made of them.
+  const bool typed = !modelInfo_.Known || modelInfo_.Traits.TypedDependencies;
+  for (QCheckBox* box : ui_->plFormats->findChildren<QCheckBox*>())
+    box->setEnabled(typed || !jobs::NeedsTypedDependencies(box->text().toStdString()));
+  UpdateRunEnabled();
+  spnWorkersChange();
 }
 
 void TForm1::ckbOneFileClick() {
@@ -233,10 +351,11 @@ void TForm1::ckbOneFileClick() {
 void TForm1::ckbStartOnceClick() { spnWorkersChange(); }
 
 void TForm1::btnRunClick() {
+  WaitForModel();
   jobs::ParseRun(list_,
-                 {jobs::ArchiveFolder(programFolder_), modelPath_, ui_->ckbOneFile->isChecked(),
-                  selectedCount_, ui_->spnWorkers->value(), ui_->ckbStartOnce->isChecked(),
-                  jobs::HelperArchive(programFolder_)},
+                 {jobs::ArchiveFolder(programFolder_), modelPath_, ParserOptions(),
+                  ui_->ckbOneFile->isChecked(), selectedCount_, ui_->spnWorkers->value(),
+                  ui_->ckbStartOnce->isChecked(), jobs::HelperArchive(programFolder_)},
                  *this);
 }
 
@@ -244,7 +363,7 @@ void TForm1::spnWorkersChange() {
   const QString warning = QString::fromStdString(jobs::MemoryWarning(
       jobs::ParsersAtATime(ui_->ckbOneFile->isChecked(), ui_->ckbStartOnce->isChecked(),
                            ui_->spnWorkers->value()),
-      platform::PhysicalMemory()));
+      ui_->spnHeap->value(), platform::PhysicalMemory()));
   ui_->spnWorkers->setToolTip(warning);
   if (warning.isEmpty() || memoryWarned_) return;
   // Once, beside the box, without stopping the user: the setting may still be what they want.
@@ -271,8 +390,10 @@ void TForm1::btnStopClick() { ConsoleWindow().Stop(); }
 
 void TForm1::lbRunGUIClick() {
   // From the folder of the archive the scripts use, so that its relative class path finds it.
-  platform::StartHidden(jobs::GuiCommand(jobs::NativeDialect().ClassPathSeparator),
-                        jobs::ArchiveFolder(programFolder_));
+  const std::string archiveFolder = jobs::ArchiveFolder(programFolder_);
+  platform::StartHidden(jobs::GuiCommand(jobs::NativeDialect().ClassPathSeparator,
+                                         ui_->spnHeap->value(), jobs::EjmlThere(archiveFolder)),
+                        archiveFolder);
 }
 
 void TForm1::lbRunGUIMouseEnter() {

@@ -7,12 +7,15 @@
 #include <QUrl>
 #include <QWidget>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "jobs/ParserOptions.h"
 #include "jobs/WindowOps.h"
+#include "modelinfo/ModelInfo.h"
 #include "selection/TextList.h"
 #include "ui/ConsoleWindow.h"
 #include "ui/QtDesktop.h"
@@ -32,6 +35,9 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   selection::TTextList& TextList() { return list_; }
   int SelectedCount() const { return selectedCount_; }
   const std::string& ModelPath() const { return modelPath_; }
+  // The options every parser command of a run gets now: what the chosen model said of itself, or
+  // the described command's while it has not answered, and the user's choices.
+  jobs::TParserOptions ParserOptions() const;
   ui::TConsoleWindow& ConsoleWindow();
 
  protected:
@@ -55,6 +61,8 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   void ckbStartOnceClick();
   void btnRunClick();
   void spnWorkersChange();
+  void ParserChoiceChange();
+  void ModelTimerTimer();
   void Timer1Timer();
   void btnStopClick();
   void lbRunGUIClick();
@@ -72,6 +80,14 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   void ShowCurrent();
   void ShowCurrentRow();
   std::string FilterExpression() const;
+
+  // Asks the chosen model what it is, in the background unless its answer is remembered.
+  void AskModel();
+  // Shows what the model said, and greys what it cannot give.
+  void ShowModel();
+  // Has a run wait, the window locked but live, until the chosen model has answered.
+  void WaitForModel();
+  jobs::TParserChoices ParserChoices() const;
 
   // Every handler runs through here, so that an error becomes an error box, never a crash.
   void Guarded(const std::function<void()>& handler);
@@ -101,6 +117,9 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   QTimer Timer1;
   std::function<jobs::TProgress()> progress_;  // how far a running script is, when it can tell
   std::string modelPath_;
+  modelinfo::TModelInfo modelInfo_;
+  std::future<modelinfo::TModelInfo> modelAnswer_;  // valid while the model is being asked
+  QTimer modelTimer_;  // looks for the answer
   int selectedCount_ = 0;
   int progressPosition_ = 0;  // the walk's count, ahead of the bar between its updates
   bool running_ = false;

@@ -87,6 +87,11 @@ class TStart {
     ::posix_spawn_file_actions_adddup2(&actions_, descriptor, STDOUT_FILENO);
     ::posix_spawn_file_actions_adddup2(&actions_, descriptor, STDERR_FILENO);
   }
+  // Standard output to the descriptor, error output to the null device.
+  void OnlyOutputTo(int descriptor) {
+    ::posix_spawn_file_actions_adddup2(&actions_, descriptor, STDOUT_FILENO);
+    ::posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
   void OutputToNullDevice() {
     ::posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     ::posix_spawn_file_actions_adddup2(&actions_, STDOUT_FILENO, STDERR_FILENO);
@@ -284,6 +289,35 @@ void StartHidden(const std::vector<std::string>& arguments, const std::string& w
   start.OutputToNullDevice();
   start.InFolder(workingFolder);
   StartDetached(start, arguments);
+}
+
+TCapturedRun RunCaptured(const std::vector<std::string>& arguments) {
+  TCapturedRun run;
+  int pipe[2] = {-1, -1};
+  if (arguments.empty() || ::pipe2(pipe, O_CLOEXEC) != 0) return run;
+  TFileDescriptor readEnd(pipe[0]);
+  TFileDescriptor writeEnd(pipe[1]);
+  TStart start;
+  start.OnlyOutputTo(writeEnd.Get());
+  pid_t pid = -1;
+  if (start.Run(arguments, pid) != 0) return run;
+  writeEnd.Close();
+  run.Started = true;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t length = ::read(readEnd.Get(), buffer, sizeof buffer);
+    if (length > 0) {
+      run.Output.append(buffer, static_cast<std::size_t>(length));
+    } else if (length == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  run.ExitStatus = static_cast<std::uint32_t>(
+      WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  return run;
 }
 
 void OpenFolder(const std::string& path) {

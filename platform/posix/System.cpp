@@ -1,7 +1,9 @@
+#include <langinfo.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -21,6 +23,13 @@ std::string ProgramFolder() {
   if (length <= 0) return "./";
   path.resize(static_cast<std::size_t>(length));
   return path.substr(0, path.rfind('/') + 1);
+}
+
+std::string SystemEncoding() {
+  const char* codeset = ::nl_langinfo(CODESET);
+  // glibc's name for plain ASCII, which Java calls by its common name.
+  if (!codeset || !*codeset || std::string_view(codeset) == "ANSI_X3.4-1968") return "US-ASCII";
+  return codeset;
 }
 
 std::uint32_t TickCount() {

@@ -3,6 +3,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <string>
+
 #include "platform/platform.h"
 #include "platform/windows/AnsiText.h"
 
@@ -42,6 +44,11 @@ std::string UserDataFolder() {
 
 std::uint32_t TickCount() { return ::GetTickCount(); }
 
+std::string SystemEncoding() {
+  const UINT codePage = ::GetACP();
+  return codePage == CP_UTF8 ? "UTF-8" : "windows-" + std::to_string(codePage);
+}
+
 void OpenFolder(const std::string& path) {
   // The active window is the program's main window, which owns whatever the shell shows.
   ::ShellExecuteA(::GetActiveWindow(), nullptr, path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
@@ -67,13 +74,18 @@ std::string QuoteForCommandLine(const std::string& argument) {
   return quoted + "\"";
 }
 
+std::string CommandLine(const std::vector<std::string>& arguments) {
+  std::string commandLine;
+  for (const std::string& argument : arguments)
+    commandLine += (commandLine.empty() ? "" : " ") + QuoteForCommandLine(argument);
+  return commandLine;
+}
+
 }  // namespace
 
 void StartHidden(const std::vector<std::string>& arguments, const std::string& workingFolder) {
   if (arguments.empty()) return;
-  std::string commandLine;
-  for (const std::string& argument : arguments)
-    commandLine += (commandLine.empty() ? "" : " ") + QuoteForCommandLine(argument);
+  std::string commandLine = CommandLine(arguments);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -84,6 +96,44 @@ void StartHidden(const std::vector<std::string>& arguments, const std::string& w
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
   }
+}
+
+TCapturedRun RunCaptured(const std::vector<std::string>& arguments) {
+  TCapturedRun run;
+  if (arguments.empty()) return run;
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  if (!::CreatePipe(&readEnd, &writeEnd, &inherited, 0)) return run;
+  ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  const HANDLE nothing = ::CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                                       OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nothing;
+  startup.hStdOutput = writeEnd;
+  startup.hStdError = nothing;
+  std::string commandLine = CommandLine(arguments);
+  PROCESS_INFORMATION process{};
+  run.Started = ::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                                 CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+  ::CloseHandle(writeEnd);
+  if (nothing != INVALID_HANDLE_VALUE) ::CloseHandle(nothing);
+  if (run.Started) {
+    char buffer[4096];
+    DWORD length = 0;
+    while (::ReadFile(readEnd, buffer, sizeof buffer, &length, nullptr) && length > 0)
+      run.Output.append(buffer, length);
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    ::GetExitCodeProcess(process.hProcess, &status);
+    run.ExitStatus = status;
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+  }
+  ::CloseHandle(readEnd);
+  return run;
 }
 
 }  // namespace platform

@@ -63,7 +63,7 @@ class ParseRunTest : public ::testing::Test {
     TFakePrompts prompts;
     list.AddFolderTexts(texts, prompts);
     list.SetChecked(1, false);  // two of three checked
-    settings = {temp.MakeFolder("program") + "/", "/models/english.ser.gz", false, 2, 1};
+    settings = {temp.MakeFolder("program") + "/", "/models/english.ser.gz", {}, false, 2, 1};
   }
   void TearDown() override { ::unsetenv("FAIL_ON"); }
 
@@ -198,7 +198,7 @@ TEST_F(ParseRunTest, CaseVariantTextsEachKeepTheirOwnResult) {
   ASSERT_EQ(list.Count(), 3);
   for (const int workers : {1, 2}) {
     SCOPED_TRACE(workers);
-    settings = {settings.ArchiveFolder, settings.ModelPath, false, 3, workers};
+    settings = {settings.ArchiveFolder, settings.ModelPath, {}, false, 3, workers};
     Run();
     std::set<std::string> results;
     for (int i = 0; i < list.Count(); ++i) {
@@ -239,7 +239,7 @@ TEST_F(ParseRunTest, FailureNamesTheFailedTexts) {
     SCOPED_TRACE(t.name);
     window.messages.clear();
     window.operations.clear();
-    settings = {settings.ArchiveFolder, settings.ModelPath, t.oneFile, 3, t.workers};
+    settings = {settings.ArchiveFolder, settings.ModelPath, {}, t.oneFile, 3, t.workers};
     ::setenv("FAIL_ON", t.failOn, 1);
     Run();
     EXPECT_EQ(window.messages, Strings{t.message});
@@ -323,7 +323,7 @@ TEST_F(ParseRunTest, OneFileRunOfSeveralCommandsCountsAndNamesTheirTexts) {
   TFakePrompts prompts;
   prompts.answers.push_back(true);  // clear the list first
   list.AddFolderTexts(temp.Path() + "/" + folder, prompts);
-  settings = {settings.ArchiveFolder, settings.ModelPath, true, list.CountChecked(), 1};
+  settings = {settings.ArchiveFolder, settings.ModelPath, {}, true, list.CountChecked(), 1};
   window.combinedName = temp.Path() + "/all";
   std::vector<jobs::TProgress> seen;
   jobs::ParseRun(
@@ -397,10 +397,10 @@ TEST(ArchiveFolder, TheProgramsFolderFirstThenTheUsersDataFolder) {
 
 TEST(MemoryWarning, OnlyWhenTheParsersHeapsExceedTheMachinesMemory) {
   constexpr std::uint64_t kMegabyte = 1024 * 1024;
-  EXPECT_EQ(jobs::MemoryWarning(1, 8000 * kMegabyte), "");
-  EXPECT_EQ(jobs::MemoryWarning(8, 8000 * kMegabyte), "");
-  EXPECT_EQ(jobs::MemoryWarning(4, 0), "") << "memory unknown";
-  EXPECT_EQ(jobs::MemoryWarning(9, 8000 * kMegabyte),
+  EXPECT_EQ(jobs::MemoryWarning(1, 1000, 8000 * kMegabyte), "");
+  EXPECT_EQ(jobs::MemoryWarning(8, 1000, 8000 * kMegabyte), "");
+  EXPECT_EQ(jobs::MemoryWarning(4, 1000, 0), "") << "memory unknown";
+  EXPECT_EQ(jobs::MemoryWarning(9, 1000, 8000 * kMegabyte),
             "9 texts at a time may take 9 x 1000 MB of memory; this machine has 8000 MB.");
 }
 

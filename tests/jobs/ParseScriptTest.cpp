@@ -72,7 +72,7 @@ Lines Build(const jobs::TScriptDialect& dialect, const std::string& model,
   TStringSink sink;
   const std::string status = dialect.Batch ? R"(C:\Temp\q 1%\status)" : kShellStatus;
   jobs::TResultPaths results(dialect.PathSeparator);
-  TParseScript script(dialect, model, oneFile, programFolder, status, sink, results);
+  TParseScript script(dialect, model, jobs::TParserOptions(), oneFile, programFolder, status, sink, results);
   for (const auto& text : texts) script.AddText(text);
   if (name) script.AddCombinedCommand(name);
   const bool anything = script.Finish();
@@ -127,7 +127,7 @@ TEST(BatchScript, PercentSignsCannotExpandAndOtherSignsStayQuoted) {
           R"("C:\100%% sure & ^ ! (x)\a%%PATH%%.TXT">"C:\100%% sure & ^ ! (x)\a%%PATH%%.par")");
   TStringSink sink;
   jobs::TResultPaths results('\\');
-  TParseScript script(kBatchDialect, R"(C:\50%\m.ser.gz)", true, R"(D:\Prog 100%\)", "s", sink,
+  TParseScript script(kBatchDialect, R"(C:\50%\m.ser.gz)", jobs::TParserOptions(), true, R"(D:\Prog 100%\)", "s", sink,
                       results);
   const std::string text = R"(C:\a.txt)";
   script.AddText(text);
@@ -161,7 +161,7 @@ TEST(ShellScript, OneFileModeListsTheTextsLastToFirst) {
 TEST(Script, IsStreamedInPiecesThatJoinToTheWholeScript) {
   TStringSink sink;
   jobs::TResultPaths results('/');
-  TParseScript script(kShellDialect, "/opt/models/english.ser.gz", false, "/opt/quillmark/",
+  TParseScript script(kShellDialect, "/opt/models/english.ser.gz", jobs::TParserOptions(), false, "/opt/quillmark/",
                       kShellStatus, sink, results);
   EXPECT_EQ(sink.writes, 0);
   std::vector<std::string> texts;
@@ -232,7 +232,7 @@ TEST(Script, LongCombinedCommandIsSplitKeepingTheOrder) {
     const int count = dialect->Batch ? 300 : 4000;
     TStringSink sink;
     jobs::TResultPaths results(dialect->PathSeparator);
-    TParseScript script(*dialect, "model.ser.gz", true, "here", "status", sink, results);
+    TParseScript script(*dialect, "model.ser.gz", jobs::TParserOptions(), true, "here", "status", sink, results);
     std::vector<std::string> texts;
     for (int i = 0; i < count; ++i)
       texts.push_back(folder + "article-" + std::to_string(i) + ".txt");
@@ -285,7 +285,7 @@ TEST(ScriptFile, WritesExactlyTheScriptOverAnOlderFile) {
       temp.Write("result.bat", "an older, longer script that must be replaced");
   jobs::TScriptFile file(path);
   jobs::TResultPaths results('\\');
-  TParseScript script(kBatchDialect, "m", false, R"(C:\)", "s", file, results);
+  TParseScript script(kBatchDialect, "m", jobs::TParserOptions(), false, R"(C:\)", "s", file, results);
   script.AddText(R"(C:\a.txt)");
   ASSERT_TRUE(script.Finish());
   file.Close();
@@ -303,7 +303,7 @@ TEST(ScriptFile, NothingToRunWritesNoFile) {
   TTempFolder temp;
   jobs::TScriptFile file(temp.Path() + "/result.sh");
   jobs::TResultPaths results('/');
-  TParseScript script(kShellDialect, "m", true, "/", "s", file, results);
+  TParseScript script(kShellDialect, "m", jobs::TParserOptions(), true, "/", "s", file, results);
   const std::string text = "/a.txt";
   script.AddText(text);
   EXPECT_FALSE(script.Finish());  // the save dialog was cancelled
@@ -346,7 +346,7 @@ class ShellScriptRun : public ::testing::Test {
 
   TParseScript& Script(const std::string& model, bool oneFile) {
     file = std::make_unique<jobs::TScriptFile>(program + "result.sh");
-    builder = std::make_unique<TParseScript>(kShellDialect, model, oneFile, program, StatusPath(),
+    builder = std::make_unique<TParseScript>(kShellDialect, model, jobs::TParserOptions(), oneFile, program, StatusPath(),
                                              *file, results);
     return *builder;
   }
@@ -477,7 +477,7 @@ TEST_F(ShellScriptRun, AFolderThatCannotBeEnteredStopsTheScript) {
   const std::string text = temp.Write("a.txt", "x");
   file = std::make_unique<jobs::TScriptFile>(program + "result.sh");
   builder =
-      std::make_unique<TParseScript>(kShellDialect, "/m.ser.gz", false,
+      std::make_unique<TParseScript>(kShellDialect, "/m.ser.gz", jobs::TParserOptions(), false,
                                      temp.Path() + "/moved away/", StatusPath(), *file, results);
   builder->AddText(text);
   EXPECT_EQ(Run(), 1u);
@@ -543,7 +543,7 @@ TEST(Script, OneStartListsTheTextsAndStartsTheEntryPointUntilItGetsNoFurther) {
     TStringSink sink, list;
     jobs::TResultPaths results(c.dialect->PathSeparator);
     const jobs::TOneStart oneStart{c.helper, c.list, list};
-    TParseScript script(*c.dialect, c.model, false, c.program, c.status, sink, results, &oneStart,
+    TParseScript script(*c.dialect, c.model, jobs::TParserOptions(), false, c.program, c.status, sink, results, &oneStart,
                         c.threads);
     for (const auto& text : c.texts) script.AddText(text);
     EXPECT_TRUE(script.Finish());
@@ -558,7 +558,7 @@ TEST(Script, OneStartListsTheTextsAndStartsTheEntryPointUntilItGetsNoFurther) {
 TEST(ShellScript, OneFileModeWithThreadsNamesThemBeforeTheModel) {
   TStringSink sink;
   jobs::TResultPaths results('/');
-  TParseScript script(kShellDialect, "/opt/models/english.ser.gz", true, "/opt/quillmark/",
+  TParseScript script(kShellDialect, "/opt/models/english.ser.gz", jobs::TParserOptions(), true, "/opt/quillmark/",
                       kShellStatus, sink, results, nullptr, 3);
   const std::string text = "/t/A.txt";
   script.AddText(text);

@@ -38,7 +38,13 @@ class GetParserTest : public ::testing::Test {
 
   static void ExpectParserIn(const std::string& folder, const std::string& output) {
     EXPECT_EQ(ReadFile(folder + "/stanford-parser.jar"), "parser archive\n") << output;
+    EXPECT_EQ(ReadFile(folder + "/ejml-0.23.jar"), "matrix archive\n") << output;
     EXPECT_EQ(ReadFile(folder + "/englishPCFG.ser.gz"), "model") << output;
+    EXPECT_EQ(Names(folder + "/models"),
+              (std::vector<std::string>{"englishPCFG.ser.gz", "germanPCFG.ser.gz"}));
+    EXPECT_EQ(ReadFile(folder + "/models/germanPCFG.ser.gz"), "model") << output;
+    // Copies, not links into Maven's folders, which Maven may clean.
+    EXPECT_FALSE(fs::is_symlink(folder + "/models/germanPCFG.ser.gz"));
   }
 
   static std::vector<std::string> Names(const std::string& folder) {
@@ -90,7 +96,7 @@ TEST_F(GetParserTest, NamesTheDependencyPluginsVersion) {
   const std::string goals = ReadFile(temp.Path() + "/goals");
   EXPECT_TRUE(std::regex_match(
       goals, std::regex("(org\\.apache\\.maven\\.plugins:maven-dependency-plugin:[0-9.]+:"
-                        "(copy|unpack)\n){2}")))
+                        "(copy|unpack)\n){3}")))
       << goals;
 }
 
@@ -145,11 +151,12 @@ TEST_F(GetParserTest, ExitsWithThreeOnlyWhenMavenCannotConnect) {
                          c.reason +
                          " -> [Help 1]\n[ERROR] \n[ERROR] To see the full stack trace of the "
                          "errors, re-run Maven with the -e switch.\n")));
-    const std::string target = temp.Path() + "/parser";
+    // Nor is the folder made before Maven has everything.
+    const std::string target = temp.Path() + "/parser/new";
     const TOutcome fetch = GetParser(script, {Q(target)});
     EXPECT_EQ(fetch.status, c.status) << fetch.output;
     EXPECT_NE(fetch.output.find(c.reason), std::string::npos) << fetch.output;
-    EXPECT_TRUE(Names(target).empty()) << c.reason;
+    EXPECT_FALSE(fs::exists(temp.Path() + "/parser")) << c.reason;
   }
 }
 
@@ -165,6 +172,51 @@ TEST_F(GetParserTest, AFetchThatFailsWhilePlacingTheModelLeavesNeitherFile) {
   EXPECT_NE(fetch.status, 0) << fetch.output;
   EXPECT_NE(fetch.status, 3) << fetch.output;
   EXPECT_TRUE(Names(target).empty()) << fetch.output;
+}
+
+// The archive's first rename into place fails (a stand-in for mv refuses it): what was there before, an
+// older archive with its model and nothing else, is all that is there afterwards.
+TEST_F(GetParserTest, AFailedRenameLeavesWhatWasThereBefore) {
+  const std::string target = temp.MakeFolder("parser");
+  temp.Write("parser/stanford-parser.jar", "old archive");
+  temp.Write("parser/englishPCFG.ser.gz", "old model");
+  const std::string refused = temp.Path() + "/refused";
+  temp.Write("bin/mv", "#!/bin/sh\n"
+                      "for last; do :; done\n"
+                      "if [ \"$last\" = '" + target + "/stanford-parser.jar' ] && [ ! -e '" +
+                          refused + "' ]; then : >'" + refused + "'; exit 1; fi\n"
+                      "exec /bin/mv \"$@\"\n");
+  fs::permissions(temp.Path() + "/bin/mv", fs::perms::owner_all);
+  const TOutcome fetch = GetParser(CopyScript(temp.Path() + "/get-parser"), {Q(target)});
+  EXPECT_EQ(fetch.status, 1) << fetch.output;
+  EXPECT_EQ(Names(target), (std::vector<std::string>{"englishPCFG.ser.gz", "stanford-parser.jar"}))
+      << fetch.output;
+  EXPECT_EQ(ReadFile(target + "/stanford-parser.jar"), "old archive");
+  EXPECT_EQ(ReadFile(target + "/englishPCFG.ser.gz"), "old model");
+}
+
+// A second fetch replaces what the first put there, keeps the user's own models beside the
+// parser's, and leaves nothing of its own work behind.
+TEST_F(GetParserTest, AFetchOverAnEarlierOneReplacesItsFilesAndKeepsTheUsersModels) {
+  const std::string target = temp.MakeFolder("parser");
+  temp.Write("parser/stanford-parser.jar", "old archive");
+  temp.Write("parser/models/englishPCFG.ser.gz", "old model");
+  temp.Write("parser/models/mine.ser.gz", "trained by the user");
+  const TOutcome fetch = GetParser(CopyScript(temp.Path() + "/get-parser"), {Q(target)});
+  EXPECT_EQ(fetch.status, 0) << fetch.output;
+  EXPECT_EQ(ReadFile(target + "/models/englishPCFG.ser.gz"), "model");
+  EXPECT_EQ(ReadFile(target + "/models/mine.ser.gz"), "trained by the user");
+  EXPECT_EQ(Names(target), (std::vector<std::string>{"ejml-0.23.jar", "englishPCFG.ser.gz",
+                                                     "models", "stanford-parser.jar"}));
+}
+
+TEST_F(GetParserTest, AWrongOptionExitsWithTheDocumentedTwo) {
+  const std::string script = CopyScript(temp.Path() + "/get-parser");
+  const TOutcome wrong = GetParser(script, {"--userr"});
+  EXPECT_EQ(wrong.status, 2) << wrong.output;
+  const TOutcome help = GetParser(script, {"--help"});
+  EXPECT_NE(help.output.find("2 when the command line is wrong"), std::string::npos)
+      << help.output;
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ class ExactNamesTest : public TStandInTest {
     TFakeWindow window(list);
     jobs::ParseRun(list, settings, window, platform::RunAndWait);
   }
-  jobs::TRunSettings Settings() const { return {program, model, false, 0, 1}; }
+  jobs::TRunSettings Settings() const { return {program, model, {}, false, 0, 1}; }
 
   std::string model;
   selection::TTextList list;
@@ -263,7 +263,7 @@ TEST_F(ExactNamesTest, ABangReachesJavaWhateverCmdsDelayedExpansion) {
   {
     jobs::TScriptFile file(script);
     jobs::TResultPaths results('\\');
-    jobs::TParseScript builder(jobs::kBatchDialect, model, false, program, folder + "status", file,
+    jobs::TParseScript builder(jobs::kBatchDialect, model, jobs::TParserOptions(), false, program, folder + "status", file,
                                results);
     builder.AddText(text);
     ASSERT_TRUE(builder.Finish());

@@ -31,7 +31,7 @@ class ScriptRunTest : public TStandInTest {
       jobs::TScriptFile file(path), list(folder + "texts", false);
       jobs::TResultPaths results('\\');
       const jobs::TOneStart start{program + "quillmark-texts.jar", folder + "texts", list};
-      jobs::TParseScript script(jobs::kBatchDialect, model, combined != nullptr, archiveFolder,
+      jobs::TParseScript script(jobs::kBatchDialect, model, jobs::TParserOptions(), combined != nullptr, archiveFolder,
                                 folder + "status", file, results, oneStart ? &start : nullptr);
       for (const std::string& text : texts) script.AddText(text);
       if (combined) script.AddCombinedCommand(combined);
