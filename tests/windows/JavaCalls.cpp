@@ -21,9 +21,11 @@ std::vector<TCall> ReadCalls(const std::string& record) {
 }
 
 std::vector<std::string> TextsOf(const TCall& call) {
+  // After the class, options with their values, then the model.
+  std::size_t model = 4;
+  while (model + 1 < call.arguments.size() && call.arguments[model].front() == '-') model += 2;
   return std::vector<std::string>(
-      call.arguments.begin() + std::min<std::size_t>(7, call.arguments.size()),
-      call.arguments.end());
+      call.arguments.begin() + std::min(model + 1, call.arguments.size()), call.arguments.end());
 }
 
 void TStandInTest::SetUp() {

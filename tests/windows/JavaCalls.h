@@ -16,7 +16,7 @@ struct TCall {
 
 std::vector<TCall> ReadCalls(const std::string& record);
 
-// The texts a parser command was given: everything after the model.
+// The texts a parser command was given: everything after the model, which follows the options.
 std::vector<std::string> TextsOf(const TCall& call);
 
 // A program folder holding the parser's archive, with the stand-in first on the search path and

@@ -8,7 +8,7 @@
    it takes the texts and their results from the list file, reports each to the status file
    ("begun", "failed", "done"), goes on after a text that fails, blames the text a crashed start
    was on, and ends with 0, or 2 when some text failed. A missing text fails as the real parser
-   fails on it. */
+   fails on it. A class path that names ejml-0.23.jar needs it in the working folder too. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -67,7 +67,7 @@ static void Report(FILE* status, const char* what, int k) {
   if (what[0] == 'd') reported[k] = 'd';
 }
 
-/* quillmark.ParseTexts -outputFormat <formats> [-nthreads <n>] <model> <texts> <status> */
+/* quillmark.ParseTexts -outputFormat <formats> [<option> <value>]... <model> <texts> <status> */
 static int ParseTexts(int argc, char** argv) {
   const char* list = argv[argc - 2];
   const char* statusPath = argv[argc - 1];
@@ -114,11 +114,18 @@ int main(int argc, char** argv) {
     fprintf(stderr, "Error: Could not find or load main class\n");
     return 1;
   }
+  if (argc > 3 && strstr(argv[3], "ejml-0.23.jar") &&
+      GetFileAttributesA("ejml-0.23.jar") == INVALID_FILE_ATTRIBUTES) {
+    fprintf(stderr, "Exception in thread \"main\" java.lang.NoClassDefFoundError: "
+                    "org/ejml/simple/SimpleBase\n");
+    return 1;
+  }
   if (argc > 4 && strcmp(argv[4], "quillmark.ParseTexts") == 0) return ParseTexts(argc, argv);
-  /* java -mx1000m -cp <class path> <class> -outputFormat <formats> [-nthreads <n>] <model>
-     <texts...> */
-  const int first = argc > 7 && strcmp(argv[7], "-nthreads") == 0 ? 10 : 8;
-  for (int i = first; i < argc; ++i) {
+  /* java -mx<heap>m -cp <class path> <class> -outputFormat <formats> [<option> <value>]...
+     <model> <texts...>; every option of the parser's that Quillmark gives takes a value. */
+  int first = 5;
+  while (first + 1 < argc && argv[first][0] == '-') first += 2;
+  for (int i = first + 1; i < argc; ++i) {
     const int failed = ParseText(argv[i], stdout);
     if (failed) return failed;
   }

@@ -8,7 +8,7 @@
 #include "RecordingConsole.h"
 #include "WindowsFiles.h"
 #include "jobs/ParseScript.h"
-#include "jobs/ParserInterface.h"
+#include "jobs/ParserOptions.h"
 #include "platform/platform.h"
 
 namespace {
@@ -31,8 +31,9 @@ class ScriptRunTest : public TStandInTest {
       jobs::TScriptFile file(path), list(folder + "texts", false);
       jobs::TResultPaths results('\\');
       const jobs::TOneStart start{program + "quillmark-texts.jar", folder + "texts", list};
-      jobs::TParseScript script(jobs::kBatchDialect, model, jobs::TParserOptions(), combined != nullptr, archiveFolder,
-                                folder + "status", file, results, oneStart ? &start : nullptr);
+      jobs::TParseScript script(jobs::kBatchDialect, model, options, combined != nullptr,
+                                archiveFolder, folder + "status", file, results,
+                                oneStart ? &start : nullptr);
       for (const std::string& text : texts) script.AddText(text);
       if (combined) script.AddCombinedCommand(combined);
       EXPECT_TRUE(script.Finish());
@@ -57,6 +58,7 @@ class ScriptRunTest : public TStandInTest {
   }
 
   std::string model, status;
+  jobs::TParserOptions options;
 };
 
 // Names that cmd would otherwise expand, split or take for its own syntax.
@@ -229,9 +231,35 @@ TEST_F(ScriptRunTest, OneStartKeepsFailuresToTheirTextsAndStartsAgainAfterACrash
   }
 }
 
+// A German model that needs EJML, with texts in UTF-8: trees only, its encoding named, and EJML on
+// the class path, with one start a text and with one start; without EJML's archive Java fails.
+TEST_F(ScriptRunTest, TheModelsOptionsReachJavaInBothModes) {
+  jobs::TModelTraits german{"German", false, "ISO-8859-1", true};
+  options = jobs::TParserOptions(german, jobs::TParserChoices{});
+  const std::string text = temp.Write("texts\text.txt", "words");
+  EXPECT_NE(RunPerFile({text}).ExitStatus, 0u) << "no ejml-0.23.jar yet";
+  temp.Write("program\\ejml-0.23.jar", "matrices");
+  ::DeleteFileA(record.c_str());
+
+  EXPECT_EQ(RunPerFile({text}).ExitStatus, 0u);
+  EXPECT_EQ(RunScript({text}, nullptr, program, true).ExitStatus, 0u);
+
+  const std::vector<TCall> calls = ReadCalls(record);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].arguments, (std::vector<std::string>{
+                                    "-mx1000m", "-cp", "stanford-parser.jar;ejml-0.23.jar;",
+                                    "edu.stanford.nlp.parser.lexparser.LexicalizedParser",
+                                    "-outputFormat", "penn", "-encoding", "UTF-8", model, text}));
+  EXPECT_EQ(calls[1].arguments[2],
+            "stanford-parser.jar;ejml-0.23.jar;" + program + "quillmark-texts.jar");
+  EXPECT_EQ(std::vector<std::string>(calls[1].arguments.begin() + 4, calls[1].arguments.end() - 2),
+            (std::vector<std::string>{"-outputFormat", "penn", "-encoding", "UTF-8", model}));
+  EXPECT_EQ(ReadWindowsFile(OutputPath(text)), "(ROOT words)\r\n");
+}
+
 TEST_F(ScriptRunTest, TheParsersWindowStartsHiddenFromTheProgramFolder) {
   ::SetCurrentDirectoryA(temp.Path().c_str());
-  platform::StartHidden(jobs::GuiCommand(';'), program);
+  platform::StartHidden(jobs::GuiCommand(';', 1000, false), program);
   for (int i = 0; i < 200 && ReadCalls(record).empty(); ++i) ::Sleep(50);
   const std::vector<TCall> calls = ReadCalls(record);
   ASSERT_EQ(calls.size(), 1u);

@@ -42,6 +42,7 @@ public final class ParseTexts {
   private static final String FILE_PARSER = "edu.stanford.nlp.parser.lexparser.ParseFiles";
   private static final String EXTENSION = "par";
   private static final String SECTIONS = "-consoleSections";
+  private static final String ENCODING = "-encoding";
   private static final String SECTION_START = "\033[H";
   private static final String SECTION_FAILED = "\033]quillmark;failed\007";
 
@@ -67,6 +68,7 @@ public final class ParseTexts {
     final Path status = Paths.get(args[n - 1]);
     final List<String> flags = new ArrayList<>(Arrays.asList(args).subList(0, n - 3));
     final boolean sections = flags.remove(SECTIONS);
+    final String encoding = takeEncoding(flags);
     final List<String> pairs = readPairs(Paths.get(args[n - 2]));
     // The parser writes each text's output into the folder of the list, which is the run's own,
     // named after the text's file name and ending in ".par", which no other file there does; it
@@ -77,7 +79,7 @@ public final class ParseTexts {
     try (OutputStream out = new FileOutputStream(status.toFile(), true)) {
       final ParseTexts run = new ParseTexts(out, sections);
       run.readStatus(status);
-      System.exit(run.parse(model, flags, pairs, outputs));
+      System.exit(run.parse(model, flags, encoding, pairs, outputs));
     }
   }
 
@@ -123,8 +125,19 @@ public final class ParseTexts {
       done.add(k);
   }
 
-  private int parse(String model, List<String> flags, List<String> pairs, Path outputs)
-      throws Exception {
+  // The parser's own command line takes -encoding itself rather than as a model option: it is
+  // taken out, and set on the loaded model as the parser does.
+  private static String takeEncoding(List<String> flags) {
+    final int at = flags.indexOf(ENCODING);
+    if (at < 0 || at + 1 >= flags.size())
+      return null;
+    final String encoding = flags.get(at + 1);
+    flags.subList(at, at + 2).clear();
+    return encoding;
+  }
+
+  private int parse(String model, List<String> flags, String encoding, List<String> pairs,
+      Path outputs) throws Exception {
     final int texts = pairs.size() / 2;
     for (int k = 1; k <= texts; ++k) {
       if (begun.contains(k) && !done.contains(k)) {
@@ -141,6 +154,11 @@ public final class ParseTexts {
     final Class<?> parserClass = Class.forName(PARSER);
     final Object parser = parserClass.getMethod("loadModel", String.class, String[].class)
                               .invoke(null, model, flags.toArray(new String[0]));
+    if (encoding != null) {
+      final Object params = parserClass.getMethod("getTLPParams").invoke(parser);
+      params.getClass().getMethod("setInputEncoding", String.class).invoke(params, encoding);
+      params.getClass().getMethod("setOutputEncoding", String.class).invoke(params, encoding);
+    }
     final Object options = parserClass.getMethod("getOp").invoke(parser);
     final Object treePrint = parserClass.getMethod("getTreePrint").invoke(parser);
     final Method parseFiles = staticMethod(Class.forName(FILE_PARSER), "parseFiles", 11);

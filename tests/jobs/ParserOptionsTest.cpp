@@ -1,0 +1,124 @@
+// What the model and the user's choices make of the parser's commands, as the script builder
+// writes them.
+#include <gtest/gtest.h>
+
+#include "jobs/ParseScript.h"
+#include "jobs/ParserOptions.h"
+
+namespace {
+
+using jobs::TModelTraits;
+using jobs::TParserChoices;
+using jobs::TParserOptions;
+
+// As the parser's own models answer (see quillmark.ModelInfo).
+const TModelTraits kEnglish{"English", true, "UTF-8", false};
+const TModelTraits kEnglishRnn{"English", true, "UTF-8", true};
+const TModelTraits kGerman{"German", false, "ISO-8859-1", false};
+const TModelTraits kChinese{"Chinese", true, "UTF-8", false};
+
+class TStringSink : public jobs::TScriptSink {
+ public:
+  std::string text;
+  void Write(std::string_view bytes) override { text.append(bytes); }
+};
+
+// The command line of the one text's command.
+std::string CommandFor(const jobs::TScriptDialect& dialect, const TParserOptions& options,
+                       const jobs::TOneStart* oneStart = nullptr) {
+  TStringSink sink;
+  jobs::TResultPaths results(dialect.PathSeparator);
+  const std::string text = dialect.Batch ? R"(C:\t\a.txt)" : "/t/a.txt";
+  jobs::TParseScript script(dialect, dialect.Batch ? R"(C:\m.ser.gz)" : "/m.ser.gz", options,
+                            false, dialect.Batch ? R"(C:\Q\)" : "/opt/q/", "status", sink,
+                            results, oneStart);
+  script.AddText(text);
+  script.Finish();
+  const std::size_t java = sink.text.find("java ");
+  return sink.text.substr(java, sink.text.find(dialect.LineEnd, java) - java);
+}
+
+TParserChoices Choices(std::vector<std::string> formats, std::string encoding = "UTF-8",
+                       int heap = 1000, int maxLength = 0) {
+  return {std::move(formats), std::move(encoding), heap, maxLength};
+}
+
+// An English PCFG or Factored model with UTF-8 texts gives exactly the documented command.
+TEST(ParserOptions, AnEnglishModelWithUtf8TextsGivesTheDocumentedCommand) {
+  for (const TParserOptions& options : {TParserOptions(), TParserOptions(kEnglish, {})}) {
+    EXPECT_EQ(CommandFor(jobs::kBatchDialect, options),
+              R"(java -mx1000m -cp "stanford-parser.jar;" )"
+              R"(edu.stanford.nlp.parser.lexparser.LexicalizedParser )"
+              R"(-outputFormat "penn,typedDependencies" "C:\m.ser.gz" "C:\t\a.txt">"C:\t\a.par")");
+    EXPECT_EQ(CommandFor(jobs::kShellDialect, options),
+              "java -mx1000m -cp 'stanford-parser.jar:' "
+              "edu.stanford.nlp.parser.lexparser.LexicalizedParser "
+              "-outputFormat 'penn,typedDependencies' '/m.ser.gz' '/t/a.txt'>'/t/a.par'");
+    EXPECT_FALSE(options.FormatsLeftOut());
+  }
+}
+
+TEST(ParserOptions, TheCommandFitsTheModelAndTheChoices) {
+  struct TCase {
+    const char* what;
+    TModelTraits model;
+    TParserChoices choices;
+    std::string options;  // between the class and the model, in the shell form
+    std::string heapAndClassPath;
+  };
+  const std::string plain = "-mx1000m -cp 'stanford-parser.jar:'";
+  const TCase cases[] = {
+      {"German, UTF-8 texts", kGerman, {}, "-outputFormat 'penn' -encoding 'UTF-8'", plain},
+      {"German, texts in the model's encoding", kGerman, Choices({"penn"}, "iso-8859-1"),
+       "-outputFormat 'penn'", plain},
+      {"German, every format", kGerman,
+       Choices({"penn", "oneline", "wordsAndTags", "typedDependencies",
+                "typedDependenciesCollapsed", "conll2007"},
+               "ISO-8859-1"),
+       "-outputFormat 'penn,oneline,wordsAndTags'", plain},
+      {"German, dependencies alone still give trees", kGerman,
+       Choices({"typedDependencies"}, "ISO-8859-1"), "-outputFormat 'penn'", plain},
+      {"Chinese, texts in GB18030", kChinese, Choices({"penn", "typedDependencies"}, "GB18030"),
+       "-outputFormat 'penn,typedDependencies' -encoding 'GB18030'", plain},
+      {"English RNN", kEnglishRnn, {}, "-outputFormat 'penn,typedDependencies'",
+       "-mx1000m -cp 'stanford-parser.jar:ejml-0.23.jar:'"},
+      {"heap and longest sentence", kEnglish, Choices({"oneline", "conll2007"}, "UTF-8", 2500, 60),
+       "-outputFormat 'oneline,conll2007' -maxLength '60'",
+       "-mx2500m -cp 'stanford-parser.jar:'"},
+      {"a model that could not be asked, texts in Latin-1", TModelTraits{},
+       Choices({"penn", "typedDependencies"}, "ISO-8859-1"),
+       "-outputFormat 'penn,typedDependencies' -encoding 'ISO-8859-1'", plain},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(CommandFor(jobs::kShellDialect, TParserOptions(c.model, c.choices)),
+              "java " + c.heapAndClassPath +
+                  " edu.stanford.nlp.parser.lexparser.LexicalizedParser " + c.options +
+                  " '/m.ser.gz' '/t/a.txt'>'/t/a.par'")
+        << c.what;
+  }
+  EXPECT_TRUE(TParserOptions(kGerman, {}).FormatsLeftOut());
+  EXPECT_FALSE(TParserOptions(kGerman, Choices({"penn", "oneline"})).FormatsLeftOut());
+}
+
+// The program's entry point gets the same options, its archive after EJML's.
+TEST(ParserOptions, OneStartTakesTheSameOptions) {
+  TStringSink list;
+  const jobs::TOneStart oneStart{"/opt/q/quillmark-texts.jar", "/run/q/texts", list};
+  EXPECT_EQ(CommandFor(jobs::kShellDialect,
+                       TParserOptions({"German", false, "ISO-8859-1", true}, {}), &oneStart),
+            "java -mx1000m -cp 'stanford-parser.jar:ejml-0.23.jar:/opt/q/quillmark-texts.jar' "
+            "quillmark.ParseTexts -consoleSections -outputFormat 'penn' -encoding 'UTF-8' "
+            "'/m.ser.gz' '/run/q/texts' 'status'; status=$?");
+}
+
+TEST(ParserOptions, TheParsersWindowHasEjmlWhenItIsThere) {
+  EXPECT_EQ(jobs::GuiCommand(':', 1000, false),
+            (std::vector<std::string>{"java", "-mx1000m", "-cp", "stanford-parser.jar:",
+                                      "edu.stanford.nlp.parser.ui.Parser"}));
+  EXPECT_EQ(jobs::GuiCommand(';', 3000, true),
+            (std::vector<std::string>{"java", "-mx3000m", "-cp",
+                                      "stanford-parser.jar;ejml-0.23.jar;",
+                                      "edu.stanford.nlp.parser.ui.Parser"}));
+}
+
+}  // namespace
