@@ -317,7 +317,7 @@ jobs::TParserChoices TForm1::ParserChoices() const {
   choices.OutputFormats.clear();
   for (const std::string_view format : jobs::kOutputFormatChoices) {
     for (const QCheckBox* box : ui_->plFormats->findChildren<QCheckBox*>()) {
-      if (box->isChecked() && box->text().toStdString() == format)
+      if (box->isChecked() && box->property("format").toString().toStdString() == format)
         choices.OutputFormats.emplace_back(format);
     }
   }
@@ -335,7 +335,8 @@ void TForm1::ParserChoiceChange() {
   // A model without typed dependencies cannot give the formats made of them.
   const bool typed = !modelInfo_.Known || modelInfo_.Traits.TypedDependencies;
   for (QCheckBox* box : ui_->plFormats->findChildren<QCheckBox*>())
-    box->setEnabled(typed || !jobs::NeedsTypedDependencies(box->text().toStdString()));
+    box->setEnabled(typed ||
+                    !jobs::NeedsTypedDependencies(box->property("format").toString().toStdString()));
   UpdateRunEnabled();
   spnWorkersChange();
 }

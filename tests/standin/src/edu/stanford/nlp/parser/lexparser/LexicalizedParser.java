@@ -10,6 +10,14 @@
 // start: loadModel, getOp, getTreePrint and ParseFiles.parseFiles, with the options
 // -writeOutputFiles, -outputFilesDirectory, -outputFilesExtension and -nthreads.
 //
+// A model file may say what model it stands for, a line each: "language German" (or Chinese;
+// English otherwise), "typed-dependencies no", "encoding ISO-8859-1" (the encoding it reads texts
+// in when -encoding names none) and "needs-ejml yes" (it then loads a class of EJML, which must be
+// on the class path). "broken" makes it unreadable. As with the real parser, -outputFormat takes
+// a list of penn, oneline, wordsAndTags, typedDependencies, typedDependenciesCollapsed and
+// conll2007; those made of dependencies end the run for a model without typed dependencies. The
+// output is written in the texts' encoding.
+//
 // A text can ask for a failure: one that starts with "fail" makes the parser throw in the middle
 // of it, and one that starts with "die" ends the Java at once, as a kill would (status 137). One
 // that starts with "hold <path>" is parsed once that path exists, so that a test can look at a run
@@ -27,12 +35,20 @@ import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.PrintStream;
+import java.nio.charset.Charset;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Paths;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.List;
 
 public class LexicalizedParser {
   private static final String FORMAT = "penn,typedDependencies";
+  private static final List<String> FORMATS = Arrays.asList("penn", "oneline", "wordsAndTags",
+      "typedDependencies", "typedDependenciesCollapsed", "conll2007");
+  private static final List<String> DEPENDENCY_FORMATS =
+      Arrays.asList("typedDependencies", "typedDependenciesCollapsed", "conll2007");
 
   public static void main(String[] args) {
     // Explicit UTF-8 so output does not depend on the JVM's default charset.
@@ -47,21 +63,16 @@ public class LexicalizedParser {
   }
 
   private static int run(String[] args, PrintStream out, PrintStream err) {
-    int i = 0;
-    if (args.length >= 1 && args[0].equals("-outputFormat")) {
-      if (args.length < 2 || !args[1].equals(FORMAT)) {
-        err.println("Unsupported -outputFormat (this stand-in only knows \"" + FORMAT + "\")");
-        return 1;
-      }
-      i = 2;
-      if (args.length > 3 && args[2].equals("-nthreads")) {
-        Integer.parseInt(args[3]);
-        i = 4;
-      }
-    } else {
+    if (args.length < 1 || !args[0].equals("-outputFormat")) {
       err.println("Missing -outputFormat \"" + FORMAT + "\"");
       usage(err);
       return 1;
+    }
+    int i = 0;
+    final List<String> flags = new ArrayList<>();
+    while (i + 1 < args.length && args[i].startsWith("-")) {
+      flags.add(args[i++]);
+      flags.add(args[i++]);
     }
     if (args.length - i < 2) {
       usage(err);
@@ -69,25 +80,30 @@ public class LexicalizedParser {
     }
     String model = args[i++];
 
-    // The model's content is irrelevant; it only has to be openable.
-    try (InputStream in = new FileInputStream(model)) {
-      err.println("Loading parser from serialized file " + model + " ... done [0.0 sec].");
-    } catch (IOException e) {
-      err.println(unableToOpen(model));
+    final LexicalizedParser parser;
+    try {
+      parser = loadModel(model, flags.toArray(new String[0]));
+    } catch (IllegalArgumentException | UnsupportedOperationException | NoClassDefFoundError e) {
+      err.println("Exception in thread \"main\" " + e);
+      return 1;
+    } catch (RuntimeException e) {
+      err.println(e.getMessage());
       err.println("Exception in thread \"main\" java.lang.NullPointerException: no parser loaded");
       return 1;
     }
+    final PrintStream encoded = new PrintStream(new FileOutputStream(FileDescriptor.out), false,
+        Charset.forName(parser.params.outputEncoding));
 
     final Totals totals = new Totals();
     for (; i < args.length; i++) {
       try {
-        parseFile(args[i], out, err, totals);
+        parser.parseFile(args[i], encoded, err, totals);
       } catch (RuntimeException e) {
-        out.flush();
+        encoded.flush();
         err.println("Exception in thread \"main\" " + e.getMessage());
         return 1;
       }
-      out.flush();
+      encoded.flush();
     }
     err.println("Parsed " + totals.words + " words in " + totals.sentences + " sentences.");
     return 0;
@@ -99,18 +115,62 @@ public class LexicalizedParser {
   }
 
   private final Options op;
+  private final TreebankLangParserParams params;
+  private final edu.stanford.nlp.trees.TreebankLanguagePack pack;
 
-  private LexicalizedParser(Options op) {
+  private LexicalizedParser(Options op, TreebankLangParserParams params,
+      edu.stanford.nlp.trees.TreebankLanguagePack pack) {
     this.op = op;
+    this.params = params;
+    this.pack = pack;
   }
 
   public static LexicalizedParser loadModel(String model, String... flags) {
+    final List<String> lines;
+    try {
+      lines = Files.readAllLines(Paths.get(model), StandardCharsets.ISO_8859_1);
+    } catch (IOException e) {
+      throw new RuntimeException(unableToOpen(model));
+    }
+    String language = "English", encoding = "UTF-8";
+    boolean typed = true;
+    for (String line : lines) {
+      if (line.equals("broken"))
+        throw new RuntimeException("java.io.StreamCorruptedException: invalid stream header");
+      if (line.startsWith("language "))
+        language = line.substring(9);
+      if (line.equals("typed-dependencies no"))
+        typed = false;
+      if (line.startsWith("encoding "))
+        encoding = line.substring(9);
+      if (line.equals("needs-ejml yes")) {
+        try {
+          Class.forName("org.ejml.simple.SimpleBase");
+        } catch (ClassNotFoundException e) {
+          throw new NoClassDefFoundError("org/ejml/simple/SimpleBase");
+        }
+      }
+    }
+    System.err.println("Loading parser from serialized file " + model + " ... done [0.0 sec].");
     final Options op = new Options();
+    final TreebankLangParserParams params = new TreebankLangParserParams(encoding);
+    final edu.stanford.nlp.trees.TreebankLanguagePack pack =
+        edu.stanford.nlp.trees.TreebankLanguagePack.of(language, typed);
     for (int k = 0; k < flags.length; ++k) {
       switch (flags[k]) {
         case "-outputFormat":
-          if (!flags[++k].equals(FORMAT))
-            throw new IllegalArgumentException(flags[k]);
+          op.outputFormats = Arrays.asList(flags[++k].split(","));
+          for (String format : op.outputFormats) {
+            if (!FORMATS.contains(format))
+              throw new IllegalArgumentException("unknown output format " + format);
+            if (!typed && DEPENDENCY_FORMATS.contains(format))
+              throw new UnsupportedOperationException("No GrammaticalStructureFactory (typed "
+                  + "dependencies) available for language/treebank " + pack.getClass().getName());
+          }
+          break;
+        case "-encoding":
+          params.setInputEncoding(flags[++k]);
+          params.setOutputEncoding(flags[k]);
           break;
         case "-writeOutputFiles":
           op.writeOutputFiles = true;
@@ -122,18 +182,22 @@ public class LexicalizedParser {
           op.outputFilesExtension = flags[++k];
           break;
         case "-nthreads":
+        case "-maxLength":
           Integer.parseInt(flags[++k]);
           break;
         default:
           throw new IllegalArgumentException("unknown option " + flags[k]);
       }
     }
-    try (InputStream in = new FileInputStream(model)) {
-      System.err.println("Loading parser from serialized file " + model + " ... done [0.0 sec].");
-    } catch (IOException e) {
-      throw new RuntimeException(unableToOpen(model));
-    }
-    return new LexicalizedParser(op);
+    return new LexicalizedParser(op, params, pack);
+  }
+
+  public edu.stanford.nlp.trees.TreebankLanguagePack treebankLanguagePack() {
+    return pack;
+  }
+
+  public TreebankLangParserParams getTLPParams() {
+    return params;
   }
 
   public Options getOp() {
@@ -146,14 +210,14 @@ public class LexicalizedParser {
 
   // One text, as the parser's file parsing takes it: the output goes to `out`, or with
   // -writeOutputFiles to the named folder, as the text's file name with the extension added.
-  static void parseFile(String file, PrintStream out, PrintStream err, Totals totals) {
+  void parseFile(String file, PrintStream out, PrintStream err, Totals totals) {
     String text;
     if (new File(file).isDirectory()) {
       text = ""; // the real parser reads a folder as an empty text
     } else {
       try (InputStream in = new FileInputStream(file)) {
         // Lenient decoding: malformed bytes become U+FFFD rather than failing.
-        text = new String(in.readAllBytes(), StandardCharsets.UTF_8);
+        text = new String(in.readAllBytes(), Charset.forName(params.inputEncoding));
       } catch (IOException e) {
         throw new RuntimeException("edu.stanford.nlp.io.RuntimeIOException: "
             + "edu.stanford.nlp.process.DocumentPreprocessor: Could not open path " + file
@@ -183,7 +247,7 @@ public class LexicalizedParser {
       totals.words += sentenceWords.length;
       err.println("Parsing [sent. " + totals.sentences + " len. " + sentenceWords.length
           + "]: " + sentence);
-      printSentence(sentenceWords, out);
+      printSentence(sentenceWords, out, op.outputFormats);
       if (text.startsWith("fail")) {
         throw new IllegalStateException("the stand-in fails on " + file);
       }
@@ -221,14 +285,18 @@ public class LexicalizedParser {
     }
   }
 
-  private static void printSentence(String[] words, PrintStream out) {
+  private static void printSentence(String[] words, PrintStream out, List<String> formats) {
     StringBuilder tree = new StringBuilder("(ROOT (S");
     for (String w : words) {
       tree.append(" (X ").append(bracketSafe(w)).append(')');
     }
     tree.append("))");
-    out.println(tree);
-    out.println();
+    if (formats.contains("penn")) {
+      out.println(tree);
+      out.println();
+    }
+    if (!formats.contains("typedDependencies"))
+      return;
     for (int n = 1; n <= words.length; n++) {
       String head = n == 1 ? "ROOT-0" : words[n - 2] + "-" + (n - 1);
       out.println("dep(" + head + ", " + words[n - 1] + "-" + n + ")");

@@ -11,6 +11,7 @@ import java.io.FileDescriptor;
 import java.io.FileNotFoundException;
 import java.io.FileOutputStream;
 import java.io.PrintStream;
+import java.nio.charset.Charset;
 import java.nio.charset.StandardCharsets;
 import java.util.function.Function;
 
@@ -22,15 +23,15 @@ public class ParseFiles {
     PrintStream err =
         new PrintStream(new FileOutputStream(FileDescriptor.err), true, StandardCharsets.UTF_8);
     LexicalizedParser.Totals totals = new LexicalizedParser.Totals();
+    final Charset encoding = Charset.forName(parser.getTLPParams().outputEncoding);
     for (int i = argIndex; i < args.length; ++i) {
       PrintStream out = op.writeOutputFiles
           ? new PrintStream(new FileOutputStream(op.outputFilesDirectory + File.separator
                                 + new File(args[i]).getName() + "." + op.outputFilesExtension),
-              false, StandardCharsets.UTF_8)
-          : new PrintStream(
-              new FileOutputStream(FileDescriptor.out), false, StandardCharsets.UTF_8);
+              false, encoding)
+          : new PrintStream(new FileOutputStream(FileDescriptor.out), false, encoding);
       try {
-        LexicalizedParser.parseFile(args[i], out, err, totals);
+        parser.parseFile(args[i], out, err, totals);
       } finally {
         out.flush();
         if (op.writeOutputFiles)

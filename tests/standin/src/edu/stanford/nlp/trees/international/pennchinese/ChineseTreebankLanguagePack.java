@@ -1,0 +1,4 @@
+// test scaffolding: a stand-in for the Stanford Parser, never shipped as a parser.
+package edu.stanford.nlp.trees.international.pennchinese;
+
+public class ChineseTreebankLanguagePack extends edu.stanford.nlp.trees.TreebankLanguagePack {}
