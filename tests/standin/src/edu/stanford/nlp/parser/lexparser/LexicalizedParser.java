@@ -16,7 +16,7 @@
 // on the class path). "broken" makes it unreadable. As with the real parser, -outputFormat takes
 // a list of penn, oneline, wordsAndTags, typedDependencies, typedDependenciesCollapsed and
 // conll2007; those made of dependencies end the run for a model without typed dependencies. The
-// output is written in the texts' encoding.
+// output is written in the texts' encoding. -maxLength skips longer sentences as the parser does.
 //
 // A text can ask for a failure: one that starts with "fail" makes the parser throw in the middle
 // of it, and one that starts with "die" ends the Java at once, as a kill would (status 137). One
@@ -182,8 +182,10 @@ public class LexicalizedParser {
           op.outputFilesExtension = flags[++k];
           break;
         case "-nthreads":
-        case "-maxLength":
           Integer.parseInt(flags[++k]);
+          break;
+        case "-maxLength":
+          op.maxLength = Integer.parseInt(flags[++k]);
           break;
         default:
           throw new IllegalArgumentException("unknown option " + flags[k]);
@@ -247,6 +249,12 @@ public class LexicalizedParser {
       totals.words += sentenceWords.length;
       err.println("Parsing [sent. " + totals.sentences + " len. " + sentenceWords.length
           + "]: " + sentence);
+      if (op.maxLength > 0 && sentenceWords.length > op.maxLength) {
+        err.println("Sentence too long (or zero words).");
+        out.println("(())");
+        out.println();
+        continue;
+      }
       printSentence(sentenceWords, out, op.outputFormats);
       if (text.startsWith("fail")) {
         throw new IllegalStateException("the stand-in fails on " + file);
@@ -288,7 +296,8 @@ public class LexicalizedParser {
   private static void printSentence(String[] words, PrintStream out, List<String> formats) {
     StringBuilder tree = new StringBuilder("(ROOT (S");
     for (String w : words) {
-      tree.append(" (X ").append(bracketSafe(w)).append(')');
+      for (String token : tokens(w))
+        tree.append(" (X ").append(bracketSafe(token)).append(')');
     }
     tree.append("))");
     if (formats.contains("penn")) {
@@ -302,6 +311,21 @@ public class LexicalizedParser {
       out.println("dep(" + head + ", " + words[n - 1] + "-" + n + ")");
     }
     out.println();
+  }
+
+  // As the parser's tokenizer, splits a word before the signs and control characters of Latin-1's
+  // upper half, which is what UTF-8 read as Latin-1 is full of.
+  private static List<String> tokens(String word) {
+    final List<String> tokens = new ArrayList<>();
+    int start = 0;
+    for (int k = 1; k < word.length(); ++k) {
+      if (word.charAt(k) >= '\u0080' && word.charAt(k) <= '\u00BF') {
+        tokens.add(word.substring(start, k));
+        start = k;
+      }
+    }
+    tokens.add(word.substring(start));
+    return tokens;
   }
 
   // Keeps the tree's brackets balanced, as the real parser's -LRB-/-RRB- do.

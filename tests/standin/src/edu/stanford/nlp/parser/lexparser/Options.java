@@ -8,6 +8,7 @@ import java.util.List;
 
 public class Options {
   List<String> outputFormats = Arrays.asList("penn", "typedDependencies");
+  int maxLength;
   boolean writeOutputFiles;
   String outputFilesDirectory = "";
   String outputFilesExtension = "stp";

@@ -1,0 +1,175 @@
+// Models of other languages through the real window: what the window says of a model, and the
+// commands its runs get, with the real java, the program's helper and the stand-in parser, whose
+// model files say what model they stand for.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
+#include <filesystem>
+
+#include "FormDriver.h"
+#include "TempFolder.h"
+#include "platform/platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kGerman = "language German\ntyped-dependencies no\nencoding ISO-8859-1\n";
+const std::string kEnglishRnn = "language English\nneeds-ejml yes\n";
+
+class ModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string(QUILLMARK_STANDIN_JAR).empty())
+      GTEST_SKIP() << "no Java compiler: the stand-in parser was not built";
+    ::setenv("XDG_RUNTIME_DIR", temp.MakeFolder("runtime").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (temp.Path() + "/data").c_str(), 1);
+    program = temp.MakeFolder("program") + "/";
+    fs::copy_file(QUILLMARK_STANDIN_JAR, program + "stanford-parser.jar");
+    fs::copy_file(QUILLMARK_HELPER_JAR, program + "quillmark-texts.jar");
+    texts = temp.MakeFolder("texts");
+    // Words whose letters UTF-8 writes in two bytes each, one of them read as Latin-1 a sign.
+    temp.Write("texts/de.txt", "Der Hund l\xC3\xA4uft \xC3\xBC" "ber die Stra\xC3\x9F" "e .");
+    driver = std::make_unique<TFormDriver>(program);
+    driver->ChooseFolder(texts);
+  }
+  void TearDown() override {
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::unsetenv("XDG_DATA_HOME");
+  }
+
+  // Chooses a model and waits until the window has its answer.
+  void ChooseAndWait(const std::string& model) {
+    driver->ChooseModel(model);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ModelText().starts_with("Asking"); }, 30000));
+  }
+  std::string ModelText() { return driver->Text("lblModel").toStdString(); }
+  std::string Result() { return ReadFile(texts + "/de.par"); }
+  void Check(const char* box, bool on) {
+    QCheckBox* check = driver->Get<QCheckBox>(box);
+    if (check->isChecked() != on) QTest::mouseClick(check, Qt::LeftButton);
+    ASSERT_EQ(check->isChecked(), on);
+  }
+
+  TTempFolder temp;
+  std::string program, texts;
+  std::unique_ptr<TFormDriver> driver;
+};
+
+// Chosen and run at once: the run waits for the model's answer and gives it the command it
+// needs, trees only, with the texts' encoding named.
+TEST_F(ModelTest, ARunStartedTheInstantAModelIsChosenFitsTheModel) {
+  driver->ChooseModel(temp.Write("models/german.ser.gz", kGerman));
+  driver->Click("btnRun");
+
+  ASSERT_EQ(driver->Errors(), std::vector<std::string>{});
+  ASSERT_EQ(driver->Messages().size(), 1u);
+  EXPECT_EQ(driver->Messages()[0].rfind("1 file(s), ", 0), 0u) << driver->Messages()[0];
+  EXPECT_EQ(Result(),
+            "(ROOT (S (X Der) (X Hund) (X l\xC3\xA4uft) (X \xC3\xBC" "ber) (X die) "
+            "(X Stra\xC3\x9F" "e) (X .)))\n\n");
+  EXPECT_EQ(ModelText(), "German model: it gives trees only");
+  EXPECT_FALSE(driver->Enabled("ckbTypedDependencies"));
+  EXPECT_FALSE(driver->Enabled("ckbConll2007"));
+  EXPECT_TRUE(driver->Enabled("ckbOneline"));
+}
+
+// The model is told the texts' encoding only when it is not its own: here Latin-1 texts in a
+// Latin-1 model, and in an English one.
+TEST_F(ModelTest, TextsAreInNamesTheEncodingWhereTheModelReadsAnother) {
+  temp.Write("texts/de.txt", "Stra\xDF" "e .");
+  auto* encoding = driver->Get<QComboBox>("cbEncoding");
+  encoding->setCurrentIndex(encoding->findData(QStringLiteral("ISO-8859-1")));
+  for (const std::string& model : {kGerman, std::string("language English\n")}) {
+    ChooseAndWait(temp.Write("models/m.ser.gz", model));
+    driver->Click("btnRun");
+    ASSERT_EQ(driver->Errors(), std::vector<std::string>{}) << model;
+    EXPECT_TRUE(Result().starts_with("(ROOT (S (X Stra\xDF" "e) (X .)))\n\n")) << model << Result();
+  }
+}
+
+TEST_F(ModelTest, FormatsMemoryAndLongestSentenceReachTheParser) {
+  ChooseAndWait(temp.Write("models/english.ser.gz", "language English\n"));
+  EXPECT_EQ(ModelText(), "English model");
+  Check("ckbPenn", false);
+  driver->Click("btnRun");
+  EXPECT_EQ(Result().rfind("dep(ROOT-0, Der-1)\n", 0), 0u) << Result();
+
+  Check("ckbTypedDependencies", false);
+  EXPECT_FALSE(driver->Enabled("btnRun")) << "no format at all";
+  Check("ckbPenn", true);
+  driver->Get<QSpinBox>("spnMaxLength")->setValue(3);
+  driver->Click("btnRun");
+  EXPECT_EQ(Result(), "(())\n\n");
+
+  // The memory warning counts the memory chosen.
+  const int machine = static_cast<int>(platform::PhysicalMemory() / (1024 * 1024));
+  if (machine > 0 && machine < driver->Get<QSpinBox>("spnHeap")->maximum()) {
+    driver->Get<QSpinBox>("spnHeap")->setValue(machine + 100);
+    EXPECT_NE(driver->Get("spnWorkers")->toolTip().indexOf(
+                  QStringLiteral("1 x %1 MB").arg(machine + 100)),
+              -1)
+        << driver->Get("spnWorkers")->toolTip().toStdString();
+  }
+}
+
+// A model that needs EJML says so, and no run starts without it; with it, the run has it.
+TEST_F(ModelTest, AModelThatNeedsEjmlGetsItOrAClearMessage) {
+  ChooseAndWait(temp.Write("models/rnn.ser.gz", kEnglishRnn));
+  EXPECT_NE(ModelText().find("It needs ejml-0.23.jar, which is missing."), std::string::npos)
+      << ModelText();
+  driver->Click("btnRun");
+  ASSERT_EQ(driver->Errors().size(), 1u);
+  EXPECT_NE(driver->Errors()[0].find("the model needs the matrix library ejml-0.23.jar"),
+            std::string::npos)
+      << driver->Errors()[0];
+  EXPECT_FALSE(fs::exists(texts + "/de.par"));
+
+  fs::copy_file(QUILLMARK_STANDIN_EJML_JAR, program + "ejml-0.23.jar");
+  fs::remove_all(temp.Path() + "/data");  // the answer is remembered by model file
+  ChooseAndWait(temp.Path() + "/models/rnn.ser.gz");
+  EXPECT_EQ(ModelText(), "English model");
+  driver->Click("btnRun");
+  EXPECT_EQ(driver->Errors().size(), 1u);
+  EXPECT_NE(Result().find("(X Der)"), std::string::npos);
+}
+
+// A model that cannot be read: the window says so, and the run uses the described command and
+// fails with the parser's own message.
+TEST_F(ModelTest, AModelThatCannotBeReadIsSaidSoAndItsRunFails) {
+  ChooseAndWait(temp.Write("models/broken.ser.gz", "broken\n"));
+  EXPECT_NE(ModelText().find("StreamCorruptedException"), std::string::npos) << ModelText();
+  driver->Click("btnRun");
+  ASSERT_EQ(driver->Messages().size(), 1u);
+  EXPECT_EQ(driver->Messages()[0].rfind("The parsing failed for 1 of 1 texts", 0), 0u)
+      << driver->Messages()[0];
+  EXPECT_NE(driver->form.ConsoleWindow().toPlainText().toStdString().find(
+                "StreamCorruptedException"),
+            std::string::npos);
+}
+
+// The answer is remembered by file: the same file is not asked again, a changed one is.
+TEST_F(ModelTest, TheAnswerIsRememberedUntilTheModelFileChanges) {
+  const std::string model = temp.Write("models/m.ser.gz", kGerman);
+  ChooseAndWait(model);
+  fs::remove(program + "quillmark-texts.jar");  // nothing could ask it now
+  driver->ChooseModel(model);
+  EXPECT_EQ(ModelText(), "German model: it gives trees only") << "at once, from memory";
+
+  fs::copy_file(QUILLMARK_HELPER_JAR, program + "quillmark-texts.jar");
+  temp.Write("models/m.ser.gz", "language Chinese\n");
+  ChooseAndWait(model);
+  EXPECT_EQ(ModelText(), "Chinese model");
+}
+
+// get-parser puts the models in a folder beside the archive: the dialog opens there.
+TEST_F(ModelTest, LoadParserOpensWhereTheModelsAre) {
+  temp.MakeFolder("program/models");
+  driver->ChooseModel(temp.Write("program/models/german.ser.gz", kGerman));
+  ASSERT_FALSE(driver->answers.shown.empty());
+  EXPECT_EQ(driver->answers.shown.back().folder, QString::fromStdString(program + "models"));
+}
+
+}  // namespace
