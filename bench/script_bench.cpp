@@ -44,9 +44,9 @@ void BM_BuildAndWriteScript(benchmark::State& state, bool oneFile) {
     const double seconds = bench::SecondsTaken([&] {
       jobs::TScriptFile file(script.Path());
       jobs::TResultPaths results(dialect.PathSeparator);
-      jobs::TParseScript builder(dialect, "/opt/stanford-parser/englishPCFG.ser.gz", jobs::TParserOptions(), oneFile,
-                                 "/opt/quillmark/", "/run/user/1000/quillmark-AbC123/status", file,
-                                 results);
+      jobs::TParseScript builder(dialect, "/opt/stanford-parser/englishPCFG.ser.gz",
+                                 jobs::TParserOptions(), oneFile, "/opt/quillmark/",
+                                 "/run/user/1000/quillmark-AbC123/status", file, results);
       for (const std::string& path : paths) builder.AddText(path);
       if (oneFile) builder.AddCombinedCommand("/tmp/quillmark-bench-combined");
       builder.Finish();

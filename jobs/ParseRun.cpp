@@ -114,8 +114,8 @@ std::vector<TWorkerScript> WriteScripts(const selection::TTextList& list,
           std::make_unique<TOneStart>(TOneStart{settings.HelperArchive, texts, *textLists.back()}));
     }
     builders.push_back(std::make_unique<TParseScript>(
-        dialect, settings.ModelPath, settings.Parser, settings.OneFile, settings.ArchiveFolder, status,
-        *files.back(), results, startOnce ? oneStarts.back().get() : nullptr,
+        dialect, settings.ModelPath, settings.Parser, settings.OneFile, settings.ArchiveFolder,
+        status, *files.back(), results, startOnce ? oneStarts.back().get() : nullptr,
         std::max(1, settings.Workers)));
     scripts.push_back({{}, 0, {}, TStatusFile(status)});
   }

@@ -45,7 +45,8 @@ std::string CommandPrefix(const TScriptDialect& dialect, const std::string& mode
   std::string prefix;
   prefix.append(kJavaLauncher).append(" ").append(options.HeapOption()).append(" ");
   prefix.append(kClassPathOption).append(" ");
-  prefix.append(QuoteArgument(dialect, options.ClassPath(dialect.ClassPathSeparator) + helperArchive));
+  prefix.append(
+      QuoteArgument(dialect, options.ClassPath(dialect.ClassPathSeparator) + helperArchive));
   prefix.append(" ").append(helperArchive.empty() ? kBatchClass : kHelperClass);
   // The program's own console keeps the messages of failed texts when it must drop output; the
   // entry point marks them for it as the shell's helpers do.

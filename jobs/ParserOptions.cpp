@@ -9,20 +9,21 @@ namespace {
 // Encoding names as Java takes them: letter case does not matter.
 bool SameEncoding(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
   });
 }
 
 }  // namespace
 
 const std::vector<std::string_view> kOutputFormatChoices = {
-    "penn", "oneline", "wordsAndTags", "typedDependencies", "typedDependenciesCollapsed",
+    "penn",     "oneline", "wordsAndTags", "typedDependencies", "typedDependenciesCollapsed",
     "conll2007"};
 
 const std::vector<std::string_view> kTextEncodingChoices = {
-    "UTF-8",     "ISO-8859-1", "ISO-8859-15", "windows-1252", "windows-1250", "windows-1251",
-    "windows-1256", "KOI8-R",  "GB18030",     "GBK",          "Big5",         "Shift_JIS",
-    "EUC-JP",    "EUC-KR",     "UTF-16"};
+    "UTF-8",        "ISO-8859-1",   "ISO-8859-15", "windows-1252", "windows-1250",
+    "windows-1251", "windows-1256", "KOI8-R",      "GB18030",      "GBK",
+    "Big5",         "Shift_JIS",    "EUC-JP",      "EUC-KR",       "UTF-16"};
 
 bool NeedsTypedDependencies(std::string_view format) {
   return format == "typedDependencies" || format == "typedDependenciesCollapsed" ||

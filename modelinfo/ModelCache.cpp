@@ -59,8 +59,8 @@ void StoreTraits(const std::string& cachePath, const std::string& modelPath,
   std::vector<std::string> fields = ReadFields(cachePath);
   std::vector<std::string> kept;
   const std::size_t records = fields.size() / kFields;
-  for (std::size_t record = records > kRecords - 1 ? records - (kRecords - 1) : 0;
-       record < records; ++record) {
+  for (std::size_t record = records > kRecords - 1 ? records - (kRecords - 1) : 0; record < records;
+       ++record) {
     if (fields[record * kFields] == modelPath) continue;  // an older answer for the same path
     kept.insert(kept.end(), fields.begin() + static_cast<std::ptrdiff_t>(record * kFields),
                 fields.begin() + static_cast<std::ptrdiff_t>((record + 1) * kFields));

@@ -335,8 +335,8 @@ void TForm1::ParserChoiceChange() {
   // A model without typed dependencies cannot give the formats made of them.
   const bool typed = !modelInfo_.Known || modelInfo_.Traits.TypedDependencies;
   for (QCheckBox* box : ui_->plFormats->findChildren<QCheckBox*>())
-    box->setEnabled(typed ||
-                    !jobs::NeedsTypedDependencies(box->property("format").toString().toStdString()));
+    box->setEnabled(
+        typed || !jobs::NeedsTypedDependencies(box->property("format").toString().toStdString()));
   UpdateRunEnabled();
   spnWorkersChange();
 }

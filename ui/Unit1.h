@@ -119,7 +119,7 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   std::string modelPath_;
   modelinfo::TModelInfo modelInfo_;
   std::future<modelinfo::TModelInfo> modelAnswer_;  // valid while the model is being asked
-  QTimer modelTimer_;  // looks for the answer
+  QTimer modelTimer_;                               // looks for the answer
   int selectedCount_ = 0;
   int progressPosition_ = 0;  // the walk's count, ahead of the bar between its updates
   bool running_ = false;

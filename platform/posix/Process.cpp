@@ -315,8 +315,8 @@ TCapturedRun RunCaptured(const std::vector<std::string>& arguments) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  run.ExitStatus = static_cast<std::uint32_t>(
-      WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  run.ExitStatus =
+      static_cast<std::uint32_t>(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
   return run;
 }
 

@@ -72,7 +72,8 @@ Lines Build(const jobs::TScriptDialect& dialect, const std::string& model,
   TStringSink sink;
   const std::string status = dialect.Batch ? R"(C:\Temp\q 1%\status)" : kShellStatus;
   jobs::TResultPaths results(dialect.PathSeparator);
-  TParseScript script(dialect, model, jobs::TParserOptions(), oneFile, programFolder, status, sink, results);
+  TParseScript script(dialect, model, jobs::TParserOptions(), oneFile, programFolder, status, sink,
+                      results);
   for (const auto& text : texts) script.AddText(text);
   if (name) script.AddCombinedCommand(name);
   const bool anything = script.Finish();
@@ -127,8 +128,8 @@ TEST(BatchScript, PercentSignsCannotExpandAndOtherSignsStayQuoted) {
           R"("C:\100%% sure & ^ ! (x)\a%%PATH%%.TXT">"C:\100%% sure & ^ ! (x)\a%%PATH%%.par")");
   TStringSink sink;
   jobs::TResultPaths results('\\');
-  TParseScript script(kBatchDialect, R"(C:\50%\m.ser.gz)", jobs::TParserOptions(), true, R"(D:\Prog 100%\)", "s", sink,
-                      results);
+  TParseScript script(kBatchDialect, R"(C:\50%\m.ser.gz)", jobs::TParserOptions(), true,
+                      R"(D:\Prog 100%\)", "s", sink, results);
   const std::string text = R"(C:\a.txt)";
   script.AddText(text);
   script.AddCombinedCommand(R"(C:\out%1)");
@@ -161,8 +162,8 @@ TEST(ShellScript, OneFileModeListsTheTextsLastToFirst) {
 TEST(Script, IsStreamedInPiecesThatJoinToTheWholeScript) {
   TStringSink sink;
   jobs::TResultPaths results('/');
-  TParseScript script(kShellDialect, "/opt/models/english.ser.gz", jobs::TParserOptions(), false, "/opt/quillmark/",
-                      kShellStatus, sink, results);
+  TParseScript script(kShellDialect, "/opt/models/english.ser.gz", jobs::TParserOptions(), false,
+                      "/opt/quillmark/", kShellStatus, sink, results);
   EXPECT_EQ(sink.writes, 0);
   std::vector<std::string> texts;
   for (int i = 0; i < 3000; ++i) texts.push_back("/corpus/text " + std::to_string(i) + ".txt");
@@ -232,7 +233,8 @@ TEST(Script, LongCombinedCommandIsSplitKeepingTheOrder) {
     const int count = dialect->Batch ? 300 : 4000;
     TStringSink sink;
     jobs::TResultPaths results(dialect->PathSeparator);
-    TParseScript script(*dialect, "model.ser.gz", jobs::TParserOptions(), true, "here", "status", sink, results);
+    TParseScript script(*dialect, "model.ser.gz", jobs::TParserOptions(), true, "here", "status",
+                        sink, results);
     std::vector<std::string> texts;
     for (int i = 0; i < count; ++i)
       texts.push_back(folder + "article-" + std::to_string(i) + ".txt");
@@ -285,7 +287,8 @@ TEST(ScriptFile, WritesExactlyTheScriptOverAnOlderFile) {
       temp.Write("result.bat", "an older, longer script that must be replaced");
   jobs::TScriptFile file(path);
   jobs::TResultPaths results('\\');
-  TParseScript script(kBatchDialect, "m", jobs::TParserOptions(), false, R"(C:\)", "s", file, results);
+  TParseScript script(kBatchDialect, "m", jobs::TParserOptions(), false, R"(C:\)", "s", file,
+                      results);
   script.AddText(R"(C:\a.txt)");
   ASSERT_TRUE(script.Finish());
   file.Close();
@@ -346,8 +349,8 @@ class ShellScriptRun : public ::testing::Test {
 
   TParseScript& Script(const std::string& model, bool oneFile) {
     file = std::make_unique<jobs::TScriptFile>(program + "result.sh");
-    builder = std::make_unique<TParseScript>(kShellDialect, model, jobs::TParserOptions(), oneFile, program, StatusPath(),
-                                             *file, results);
+    builder = std::make_unique<TParseScript>(kShellDialect, model, jobs::TParserOptions(), oneFile,
+                                             program, StatusPath(), *file, results);
     return *builder;
   }
   std::string StatusPath() const { return program + "status"; }
@@ -543,8 +546,8 @@ TEST(Script, OneStartListsTheTextsAndStartsTheEntryPointUntilItGetsNoFurther) {
     TStringSink sink, list;
     jobs::TResultPaths results(c.dialect->PathSeparator);
     const jobs::TOneStart oneStart{c.helper, c.list, list};
-    TParseScript script(*c.dialect, c.model, jobs::TParserOptions(), false, c.program, c.status, sink, results, &oneStart,
-                        c.threads);
+    TParseScript script(*c.dialect, c.model, jobs::TParserOptions(), false, c.program, c.status,
+                        sink, results, &oneStart, c.threads);
     for (const auto& text : c.texts) script.AddText(text);
     EXPECT_TRUE(script.Finish());
     EXPECT_EQ(script.Commands(), c.texts.size()) << "one report a text";
@@ -558,8 +561,8 @@ TEST(Script, OneStartListsTheTextsAndStartsTheEntryPointUntilItGetsNoFurther) {
 TEST(ShellScript, OneFileModeWithThreadsNamesThemBeforeTheModel) {
   TStringSink sink;
   jobs::TResultPaths results('/');
-  TParseScript script(kShellDialect, "/opt/models/english.ser.gz", jobs::TParserOptions(), true, "/opt/quillmark/",
-                      kShellStatus, sink, results, nullptr, 3);
+  TParseScript script(kShellDialect, "/opt/models/english.ser.gz", jobs::TParserOptions(), true,
+                      "/opt/quillmark/", kShellStatus, sink, results, nullptr, 3);
   const std::string text = "/t/A.txt";
   script.AddText(text);
   script.AddCombinedCommand("/out/all");

@@ -29,9 +29,9 @@ std::string CommandFor(const jobs::TScriptDialect& dialect, const TParserOptions
   TStringSink sink;
   jobs::TResultPaths results(dialect.PathSeparator);
   const std::string text = dialect.Batch ? R"(C:\t\a.txt)" : "/t/a.txt";
-  jobs::TParseScript script(dialect, dialect.Batch ? R"(C:\m.ser.gz)" : "/m.ser.gz", options,
-                            false, dialect.Batch ? R"(C:\Q\)" : "/opt/q/", "status", sink,
-                            results, oneStart);
+  jobs::TParseScript script(dialect, dialect.Batch ? R"(C:\m.ser.gz)" : "/m.ser.gz", options, false,
+                            dialect.Batch ? R"(C:\Q\)" : "/opt/q/", "status", sink, results,
+                            oneStart);
   script.AddText(text);
   script.Finish();
   const std::size_t java = sink.text.find("java ");
@@ -80,11 +80,13 @@ TEST(ParserOptions, TheCommandFitsTheModelAndTheChoices) {
        Choices({"typedDependencies"}, "ISO-8859-1"), "-outputFormat 'penn'", plain},
       {"Chinese, texts in GB18030", kChinese, Choices({"penn", "typedDependencies"}, "GB18030"),
        "-outputFormat 'penn,typedDependencies' -encoding 'GB18030'", plain},
-      {"English RNN", kEnglishRnn, {}, "-outputFormat 'penn,typedDependencies'",
+      {"English RNN",
+       kEnglishRnn,
+       {},
+       "-outputFormat 'penn,typedDependencies'",
        "-mx1000m -cp 'stanford-parser.jar:ejml-0.23.jar:'"},
       {"heap and longest sentence", kEnglish, Choices({"oneline", "conll2007"}, "UTF-8", 2500, 60),
-       "-outputFormat 'oneline,conll2007' -maxLength '60'",
-       "-mx2500m -cp 'stanford-parser.jar:'"},
+       "-outputFormat 'oneline,conll2007' -maxLength '60'", "-mx2500m -cp 'stanford-parser.jar:'"},
       {"a model that could not be asked, texts in Latin-1", TModelTraits{},
        Choices({"penn", "typedDependencies"}, "ISO-8859-1"),
        "-outputFormat 'penn,typedDependencies' -encoding 'ISO-8859-1'", plain},
@@ -115,10 +117,10 @@ TEST(ParserOptions, TheParsersWindowHasEjmlWhenItIsThere) {
   EXPECT_EQ(jobs::GuiCommand(':', 1000, false),
             (std::vector<std::string>{"java", "-mx1000m", "-cp", "stanford-parser.jar:",
                                       "edu.stanford.nlp.parser.ui.Parser"}));
-  EXPECT_EQ(jobs::GuiCommand(';', 3000, true),
-            (std::vector<std::string>{"java", "-mx3000m", "-cp",
-                                      "stanford-parser.jar;ejml-0.23.jar;",
-                                      "edu.stanford.nlp.parser.ui.Parser"}));
+  EXPECT_EQ(
+      jobs::GuiCommand(';', 3000, true),
+      (std::vector<std::string>{"java", "-mx3000m", "-cp", "stanford-parser.jar;ejml-0.23.jar;",
+                                "edu.stanford.nlp.parser.ui.Parser"}));
 }
 
 }  // namespace

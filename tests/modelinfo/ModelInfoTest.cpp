@@ -27,17 +27,33 @@ TEST(ModelAnswer, ReadsWhatTheHelperSays) {
       "language German\ntyped-dependencies no\nencoding ISO-8859-1\nneeds-ejml no\n";
   const TCase cases[] = {
       {"a German model", {true, 0, german}, true, {"German", false, "ISO-8859-1", false}, ""},
-      {"an answer with CR LF", {true, 0, "language English\r\ntyped-dependencies yes\r\n"
-                                         "encoding UTF-8\r\nneeds-ejml yes\r\n"},
-       true, {"English", true, "UTF-8", true}, ""},
+      {"an answer with CR LF",
+       {true, 0,
+        "language English\r\ntyped-dependencies yes\r\n"
+        "encoding UTF-8\r\nneeds-ejml yes\r\n"},
+       true,
+       {"English", true, "UTF-8", true},
+       ""},
       {"no Java", {false, 0, ""}, false, {}, "Java could not be started"},
-      {"a broken model", {true, 1, "problem java.io.StreamCorruptedException: bad\n"}, false, {},
+      {"a broken model",
+       {true, 1, "problem java.io.StreamCorruptedException: bad\n"},
+       false,
+       {},
        "java.io.StreamCorruptedException: bad"},
-      {"EJML missing", {true, 1, "needs-ejml yes\nproblem java.lang.NoClassDefFoundError: x\n"},
-       false, {"", true, "UTF-8", true}, "java.lang.NoClassDefFoundError: x"},
-      {"an answer cut short", {true, 0, "language German\n"}, false, {},
+      {"EJML missing",
+       {true, 1, "needs-ejml yes\nproblem java.lang.NoClassDefFoundError: x\n"},
+       false,
+       {"", true, "UTF-8", true},
+       "java.lang.NoClassDefFoundError: x"},
+      {"an answer cut short",
+       {true, 0, "language German\n"},
+       false,
+       {},
        "the model could not be asked (exit status 0)"},
-      {"a helper that is missing", {true, 1, ""}, false, {},
+      {"a helper that is missing",
+       {true, 1, ""},
+       false,
+       {},
        "the model could not be asked (exit status 1)"},
   };
   for (const TCase& c : cases) {
@@ -70,8 +86,8 @@ class AskModelTest : public ::testing::Test {
 
 // The model tells, not its name; EJML is noticed as the model loads it.
 TEST_F(AskModelTest, TheModelItselfTells) {
-  const TModelInfo german =
-      Ask(temp.Write("englishPCFG.ser.gz", "language German\ntyped-dependencies no\n"
+  const TModelInfo german = Ask(temp.Write("englishPCFG.ser.gz",
+                                           "language German\ntyped-dependencies no\n"
                                            "encoding ISO-8859-1\n"));
   EXPECT_TRUE(german.Known) << german.Problem;
   EXPECT_EQ(german.Traits.Language, "German");
@@ -114,7 +130,8 @@ TEST_F(AskModelTest, AnswersAreRememberedByModelFile) {
 // A path may hold any byte but NUL, new lines too; another path's answer is never taken.
 TEST_F(AskModelTest, TheCacheKeepsEveryPathApart) {
   const platform::TFileStamp stamp{10, 20};
-  const std::vector<std::string> paths = {"/m/a\nb.ser.gz", "/m/a", "/m/b.ser.gz", "/m/\xFF.ser.gz"};
+  const std::vector<std::string> paths = {"/m/a\nb.ser.gz", "/m/a", "/m/b.ser.gz",
+                                          "/m/\xFF.ser.gz"};
   for (std::size_t i = 0; i < paths.size(); ++i)
     modelinfo::StoreTraits(cache, paths[i], stamp, {"L" + std::to_string(i), true, "UTF-8", false});
   for (std::size_t i = 0; i < paths.size(); ++i)

@@ -22,35 +22,43 @@ struct TLanguage {
   bool typedDependencies;
 };
 
-const TLanguage kEnglish{"English", "The na\xC3\xAFve caf\xC3\xA9 owner smiled .\n",
-                         {"na\xC3\xAFve", "caf\xC3\xA9"}, true};
-// The treebank's segmentation, words apart.
-const TLanguage kChinese{"Chinese",
-                         "\xE6\x88\x91 \xE5\x96\x9C\xE6\xAC\xA2 \xE8\xBF\x99 \xE6\x9C\xAC "
-                         "\xE4\xB9\xA6 \xE3\x80\x82\n",
-                         {"\xE6\x88\x91", "\xE5\x96\x9C\xE6\xAC\xA2", "\xE8\xBF\x99",
-                          "\xE4\xB9\xA6"},
+const TLanguage kEnglish{"English",
+                         "The na\xC3\xAFve caf\xC3\xA9 owner smiled .\n",
+                         {"na\xC3\xAFve", "caf\xC3\xA9"},
                          true};
+// The treebank's segmentation, words apart.
+const TLanguage kChinese{
+    "Chinese",
+    "\xE6\x88\x91 \xE5\x96\x9C\xE6\xAC\xA2 \xE8\xBF\x99 \xE6\x9C\xAC "
+    "\xE4\xB9\xA6 \xE3\x80\x82\n",
+    {"\xE6\x88\x91", "\xE5\x96\x9C\xE6\xAC\xA2", "\xE8\xBF\x99", "\xE4\xB9\xA6"},
+    true};
 // The segmenting model takes the characters as they are written, and finds the words itself.
 const TLanguage kChineseUnsegmented{
     "Chinese",
     "\xE6\x88\x91\xE5\x96\x9C\xE6\xAC\xA2\xE8\xBF\x99\xE6\x9C\xAC\xE4\xB9\xA6\xE3\x80\x82\n",
     {"\xE6\x88\x91", "\xE5\x96\x9C", "\xE6\xAC\xA2", "\xE8\xBF\x99", "\xE4\xB9\xA6"},
     true};
-const TLanguage kGerman{"German", "Der Hund l\xC3\xA4uft schnell \xC3\xBC" "ber die Stra\xC3\x9F" "e .\n",
-                        {"l\xC3\xA4uft", "\xC3\xBC" "ber", "Stra\xC3\x9F" "e"}, false};
-const TLanguage kFrench{"French", "Le gar\xC3\xA7on a mang\xC3\xA9 une pomme .\n",
-                        {"gar\xC3\xA7on", "mang\xC3\xA9"}, false};
-const TLanguage kSpanish{"Spanish", "El ni\xC3\xB1o comi\xC3\xB3 una manzana .\n",
-                         {"ni\xC3\xB1o", "comi\xC3\xB3"}, false};
-// In the treebank's segmentation, in Arabic letters.
-const TLanguage kArabic{"Arabic",
-                        "\xD8\xB0\xD9\x87\xD8\xA8 \xD8\xA7\xD9\x84\xD9\x88\xD9\x84\xD8\xAF "
-                        "\xD8\xA7\xD9\x84\xD9\x89 \xD8\xA7\xD9\x84\xD9\x85\xD8\xAF\xD8\xB1\xD8\xB3"
-                        "\xD8\xA9 .\n",
-                        {"\xD8\xB0\xD9\x87\xD8\xA8", "\xD8\xA7\xD9\x84\xD9\x88\xD9\x84\xD8\xAF",
-                         "\xD8\xA7\xD9\x84\xD9\x85\xD8\xAF\xD8\xB1\xD8\xB3\xD8\xA9"},
+const TLanguage kGerman{"German",
+                        "Der Hund l\303\244uft schnell \303\274ber die Stra\303\237e .\n",
+                        {"l\xC3\xA4uft", "\303\274ber", "Stra\303\237e"},
                         false};
+const TLanguage kFrench{"French",
+                        "Le gar\xC3\xA7on a mang\xC3\xA9 une pomme .\n",
+                        {"gar\xC3\xA7on", "mang\xC3\xA9"},
+                        false};
+const TLanguage kSpanish{"Spanish",
+                         "El ni\xC3\xB1o comi\xC3\xB3 una manzana .\n",
+                         {"ni\xC3\xB1o", "comi\xC3\xB3"},
+                         false};
+// In the treebank's segmentation, in Arabic letters.
+const TLanguage kArabic{
+    "Arabic",
+    "\xD8\xB0\xD9\x87\xD8\xA8 \xD8\xA7\xD9\x84\xD9\x88\xD9\x84\xD8\xAF "
+    "\330\247\331\204\331\211 \330\247\331\204\331\205\330\257\330\261\330\263\xD8\xA9 .\n",
+    {"\xD8\xB0\xD9\x87\xD8\xA8", "\xD8\xA7\xD9\x84\xD9\x88\xD9\x84\xD8\xAF",
+     "\xD8\xA7\xD9\x84\xD9\x85\xD8\xAF\xD8\xB1\xD8\xB3\xD8\xA9"},
+    false};
 
 struct TModel {
   const char* file;  // in the models folder
@@ -122,21 +130,17 @@ TEST_P(ModelsTest, ParsesASentenceOfItsLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryModel, ModelsTest,
-    ::testing::Values(TModel{"englishPCFG.ser.gz", &kEnglish},
-                      TModel{"englishPCFG.caseless.ser.gz", &kEnglish},
-                      TModel{"englishFactored.ser.gz", &kEnglish},
-                      TModel{"englishRNN.ser.gz", &kEnglish}, TModel{"wsjPCFG.ser.gz", &kEnglish},
-                      TModel{"wsjFactored.ser.gz", &kEnglish}, TModel{"wsjRNN.ser.gz", &kEnglish},
-                      TModel{"chinesePCFG.ser.gz", &kChinese},
-                      TModel{"chineseFactored.ser.gz", &kChinese},
-                      TModel{"xinhuaPCFG.ser.gz", &kChinese},
-                      TModel{"xinhuaFactored.ser.gz", &kChinese},
-                      TModel{"xinhuaFactoredSegmenting.ser.gz", &kChineseUnsegmented},
-                      TModel{"germanPCFG.ser.gz", &kGerman},
-                      TModel{"germanFactored.ser.gz", &kGerman},
-                      TModel{"frenchFactored.ser.gz", &kFrench},
-                      TModel{"spanishPCFG.ser.gz", &kSpanish},
-                      TModel{"arabicFactored.ser.gz", &kArabic}),
+    ::testing::Values(
+        TModel{"englishPCFG.ser.gz", &kEnglish}, TModel{"englishPCFG.caseless.ser.gz", &kEnglish},
+        TModel{"englishFactored.ser.gz", &kEnglish}, TModel{"englishRNN.ser.gz", &kEnglish},
+        TModel{"wsjPCFG.ser.gz", &kEnglish}, TModel{"wsjFactored.ser.gz", &kEnglish},
+        TModel{"wsjRNN.ser.gz", &kEnglish}, TModel{"chinesePCFG.ser.gz", &kChinese},
+        TModel{"chineseFactored.ser.gz", &kChinese}, TModel{"xinhuaPCFG.ser.gz", &kChinese},
+        TModel{"xinhuaFactored.ser.gz", &kChinese},
+        TModel{"xinhuaFactoredSegmenting.ser.gz", &kChineseUnsegmented},
+        TModel{"germanPCFG.ser.gz", &kGerman}, TModel{"germanFactored.ser.gz", &kGerman},
+        TModel{"frenchFactored.ser.gz", &kFrench}, TModel{"spanishPCFG.ser.gz", &kSpanish},
+        TModel{"arabicFactored.ser.gz", &kArabic}),
     [](const ::testing::TestParamInfo<TModel>& info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find(".ser.gz"));

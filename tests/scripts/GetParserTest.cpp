@@ -174,18 +174,21 @@ TEST_F(GetParserTest, AFetchThatFailsWhilePlacingTheModelLeavesNeitherFile) {
   EXPECT_TRUE(Names(target).empty()) << fetch.output;
 }
 
-// The archive's first rename into place fails (a stand-in for mv refuses it): what was there before, an
-// older archive with its model and nothing else, is all that is there afterwards.
+// The archive's first rename into place fails (a stand-in for mv refuses it): what was there
+// before, an older archive with its model and nothing else, is all that is there afterwards.
 TEST_F(GetParserTest, AFailedRenameLeavesWhatWasThereBefore) {
   const std::string target = temp.MakeFolder("parser");
   temp.Write("parser/stanford-parser.jar", "old archive");
   temp.Write("parser/englishPCFG.ser.gz", "old model");
   const std::string refused = temp.Path() + "/refused";
-  temp.Write("bin/mv", "#!/bin/sh\n"
-                      "for last; do :; done\n"
-                      "if [ \"$last\" = '" + target + "/stanford-parser.jar' ] && [ ! -e '" +
-                          refused + "' ]; then : >'" + refused + "'; exit 1; fi\n"
-                      "exec /bin/mv \"$@\"\n");
+  temp.Write("bin/mv",
+             "#!/bin/sh\n"
+             "for last; do :; done\n"
+             "if [ \"$last\" = '" +
+                 target + "/stanford-parser.jar' ] && [ ! -e '" + refused + "' ]; then : >'" +
+                 refused +
+                 "'; exit 1; fi\n"
+                 "exec /bin/mv \"$@\"\n");
   fs::permissions(temp.Path() + "/bin/mv", fs::perms::owner_all);
   const TOutcome fetch = GetParser(CopyScript(temp.Path() + "/get-parser"), {Q(target)});
   EXPECT_EQ(fetch.status, 1) << fetch.output;
@@ -215,8 +218,7 @@ TEST_F(GetParserTest, AWrongOptionExitsWithTheDocumentedTwo) {
   const TOutcome wrong = GetParser(script, {"--userr"});
   EXPECT_EQ(wrong.status, 2) << wrong.output;
   const TOutcome help = GetParser(script, {"--help"});
-  EXPECT_NE(help.output.find("2 when the command line is wrong"), std::string::npos)
-      << help.output;
+  EXPECT_NE(help.output.find("2 when the command line is wrong"), std::string::npos) << help.output;
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ class ModelTest : public ::testing::Test {
     fs::copy_file(QUILLMARK_HELPER_JAR, program + "quillmark-texts.jar");
     texts = temp.MakeFolder("texts");
     // Words whose letters UTF-8 writes in two bytes each, one of them read as Latin-1 a sign.
-    temp.Write("texts/de.txt", "Der Hund l\xC3\xA4uft \xC3\xBC" "ber die Stra\xC3\x9F" "e .");
+    temp.Write("texts/de.txt", "Der Hund l\303\244uft \303\274ber die Stra\303\237e .");
     driver = std::make_unique<TFormDriver>(program);
     driver->ChooseFolder(texts);
   }
@@ -68,8 +68,8 @@ TEST_F(ModelTest, ARunStartedTheInstantAModelIsChosenFitsTheModel) {
   ASSERT_EQ(driver->Messages().size(), 1u);
   EXPECT_EQ(driver->Messages()[0].rfind("1 file(s), ", 0), 0u) << driver->Messages()[0];
   EXPECT_EQ(Result(),
-            "(ROOT (S (X Der) (X Hund) (X l\xC3\xA4uft) (X \xC3\xBC" "ber) (X die) "
-            "(X Stra\xC3\x9F" "e) (X .)))\n\n");
+            "(ROOT (S (X Der) (X Hund) (X l\303\244uft) (X \303\274ber) (X die) "
+            "(X Stra\303\237e) (X .)))\n\n");
   EXPECT_EQ(ModelText(), "German model: it gives trees only");
   EXPECT_FALSE(driver->Enabled("ckbTypedDependencies"));
   EXPECT_FALSE(driver->Enabled("ckbConll2007"));
@@ -79,14 +79,14 @@ TEST_F(ModelTest, ARunStartedTheInstantAModelIsChosenFitsTheModel) {
 // The model is told the texts' encoding only when it is not its own: here Latin-1 texts in a
 // Latin-1 model, and in an English one.
 TEST_F(ModelTest, TextsAreInNamesTheEncodingWhereTheModelReadsAnother) {
-  temp.Write("texts/de.txt", "Stra\xDF" "e .");
+  temp.Write("texts/de.txt", "Stra\337e .");
   auto* encoding = driver->Get<QComboBox>("cbEncoding");
   encoding->setCurrentIndex(encoding->findData(QStringLiteral("ISO-8859-1")));
   for (const std::string& model : {kGerman, std::string("language English\n")}) {
     ChooseAndWait(temp.Write("models/m.ser.gz", model));
     driver->Click("btnRun");
     ASSERT_EQ(driver->Errors(), std::vector<std::string>{}) << model;
-    EXPECT_TRUE(Result().starts_with("(ROOT (S (X Stra\xDF" "e) (X .)))\n\n")) << model << Result();
+    EXPECT_TRUE(Result().starts_with("(ROOT (S (X Stra\337e) (X .)))\n\n")) << model << Result();
   }
 }
 
@@ -108,8 +108,9 @@ TEST_F(ModelTest, FormatsMemoryAndLongestSentenceReachTheParser) {
   const int machine = static_cast<int>(platform::PhysicalMemory() / (1024 * 1024));
   if (machine > 0 && machine < driver->Get<QSpinBox>("spnHeap")->maximum()) {
     driver->Get<QSpinBox>("spnHeap")->setValue(machine + 100);
-    EXPECT_NE(driver->Get("spnWorkers")->toolTip().indexOf(
-                  QStringLiteral("1 x %1 MB").arg(machine + 100)),
+    EXPECT_NE(driver->Get("spnWorkers")
+                  ->toolTip()
+                  .indexOf(QStringLiteral("1 x %1 MB").arg(machine + 100)),
               -1)
         << driver->Get("spnWorkers")->toolTip().toStdString();
   }
@@ -145,9 +146,9 @@ TEST_F(ModelTest, AModelThatCannotBeReadIsSaidSoAndItsRunFails) {
   ASSERT_EQ(driver->Messages().size(), 1u);
   EXPECT_EQ(driver->Messages()[0].rfind("The parsing failed for 1 of 1 texts", 0), 0u)
       << driver->Messages()[0];
-  EXPECT_NE(driver->form.ConsoleWindow().toPlainText().toStdString().find(
-                "StreamCorruptedException"),
-            std::string::npos);
+  EXPECT_NE(
+      driver->form.ConsoleWindow().toPlainText().toStdString().find("StreamCorruptedException"),
+      std::string::npos);
 }
 
 // The answer is remembered by file: the same file is not asked again, a changed one is.

@@ -263,8 +263,8 @@ TEST_F(ExactNamesTest, ABangReachesJavaWhateverCmdsDelayedExpansion) {
   {
     jobs::TScriptFile file(script);
     jobs::TResultPaths results('\\');
-    jobs::TParseScript builder(jobs::kBatchDialect, model, jobs::TParserOptions(), false, program, folder + "status", file,
-                               results);
+    jobs::TParseScript builder(jobs::kBatchDialect, model, jobs::TParserOptions(), false, program,
+                               folder + "status", file, results);
     builder.AddText(text);
     ASSERT_TRUE(builder.Finish());
     file.Close();

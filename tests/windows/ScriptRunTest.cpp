@@ -246,10 +246,10 @@ TEST_F(ScriptRunTest, TheModelsOptionsReachJavaInBothModes) {
 
   const std::vector<TCall> calls = ReadCalls(record);
   ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0].arguments, (std::vector<std::string>{
-                                    "-mx1000m", "-cp", "stanford-parser.jar;ejml-0.23.jar;",
-                                    "edu.stanford.nlp.parser.lexparser.LexicalizedParser",
-                                    "-outputFormat", "penn", "-encoding", "UTF-8", model, text}));
+  EXPECT_EQ(calls[0].arguments,
+            (std::vector<std::string>{"-mx1000m", "-cp", "stanford-parser.jar;ejml-0.23.jar;",
+                                      "edu.stanford.nlp.parser.lexparser.LexicalizedParser",
+                                      "-outputFormat", "penn", "-encoding", "UTF-8", model, text}));
   EXPECT_EQ(calls[1].arguments[2],
             "stanford-parser.jar;ejml-0.23.jar;" + program + "quillmark-texts.jar");
   EXPECT_EQ(std::vector<std::string>(calls[1].arguments.begin() + 4, calls[1].arguments.end() - 2),

@@ -296,8 +296,7 @@ public class LexicalizedParser {
   private static void printSentence(String[] words, PrintStream out, List<String> formats) {
     StringBuilder tree = new StringBuilder("(ROOT (S");
     for (String w : words) {
-      for (String token : tokens(w))
-        tree.append(" (X ").append(bracketSafe(token)).append(')');
+      for (String token : tokens(w)) tree.append(" (X ").append(bracketSafe(token)).append(')');
     }
     tree.append("))");
     if (formats.contains("penn")) {
