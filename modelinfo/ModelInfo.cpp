@@ -76,7 +76,9 @@ TModelInfo AskModel(const TModelQuestion& question, const std::string& cachePath
   if (!stamp) return {false, {}, "the model file cannot be read"};
   if (const auto traits = FindTraits(cachePath, question.ModelPath, *stamp))
     return {true, *traits, {}};
-  TModelInfo info = ReadAnswer(platform::RunCaptured(QuestionCommand(question)));
+  // From the parser's folder, as every other start of the parser.
+  TModelInfo info =
+      ReadAnswer(platform::RunCaptured(QuestionCommand(question), question.ArchiveFolder));
   // A model that changed while it was asked is asked again next time.
   const std::optional<platform::TFileStamp> after = platform::FileStamp(question.ModelPath);
   if (info.Known && after && after->Size == stamp->Size && after->Time == stamp->Time)

@@ -87,10 +87,11 @@ struct TCapturedRun {
   std::string Output;  // what it wrote to its standard output
 };
 
-// Runs a program with the arguments' exact bytes, looked up on the search path, with no console
-// or window, and waits for it to end: its standard output is collected and its error output
-// dropped. It blocks, so it belongs on a thread of its own.
-TCapturedRun RunCaptured(const std::vector<std::string>& arguments);
+// Runs a program with the arguments' exact bytes, looked up on the search path, from the given
+// working folder, with no console or window, and waits for it to end: its standard output is
+// collected and its error output dropped. It blocks, so it belongs on a thread of its own.
+TCapturedRun RunCaptured(const std::vector<std::string>& arguments,
+                         const std::string& workingFolder);
 
 // A file's size and the time it was last written, in the system's own units, which tell
 // whether it changed; nothing when it cannot be read.

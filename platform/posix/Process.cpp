@@ -291,7 +291,8 @@ void StartHidden(const std::vector<std::string>& arguments, const std::string& w
   StartDetached(start, arguments);
 }
 
-TCapturedRun RunCaptured(const std::vector<std::string>& arguments) {
+TCapturedRun RunCaptured(const std::vector<std::string>& arguments,
+                         const std::string& workingFolder) {
   TCapturedRun run;
   int pipe[2] = {-1, -1};
   if (arguments.empty() || ::pipe2(pipe, O_CLOEXEC) != 0) return run;
@@ -299,6 +300,7 @@ TCapturedRun RunCaptured(const std::vector<std::string>& arguments) {
   TFileDescriptor writeEnd(pipe[1]);
   TStart start;
   start.OnlyOutputTo(writeEnd.Get());
+  start.InFolder(workingFolder);
   pid_t pid = -1;
   if (start.Run(arguments, pid) != 0) return run;
   writeEnd.Close();

@@ -98,7 +98,8 @@ void StartHidden(const std::vector<std::string>& arguments, const std::string& w
   }
 }
 
-TCapturedRun RunCaptured(const std::vector<std::string>& arguments) {
+TCapturedRun RunCaptured(const std::vector<std::string>& arguments,
+                         const std::string& workingFolder) {
   TCapturedRun run;
   if (arguments.empty()) return run;
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -117,7 +118,8 @@ TCapturedRun RunCaptured(const std::vector<std::string>& arguments) {
   std::string commandLine = CommandLine(arguments);
   PROCESS_INFORMATION process{};
   run.Started = ::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                                 CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+                                 CREATE_NO_WINDOW, nullptr, workingFolder.c_str(), &startup,
+                                 &process);
   ::CloseHandle(writeEnd);
   if (nothing != INVALID_HANDLE_VALUE) ::CloseHandle(nothing);
   if (run.Started) {
