@@ -117,9 +117,9 @@ TCapturedRun RunCaptured(const std::vector<std::string>& arguments,
   startup.hStdError = nothing;
   std::string commandLine = CommandLine(arguments);
   PROCESS_INFORMATION process{};
-  run.Started = ::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                                 CREATE_NO_WINDOW, nullptr, workingFolder.c_str(), &startup,
-                                 &process);
+  run.Started =
+      ::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                       nullptr, workingFolder.c_str(), &startup, &process);
   ::CloseHandle(writeEnd);
   if (nothing != INVALID_HANDLE_VALUE) ::CloseHandle(nothing);
   if (run.Started) {
