@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <algorithm>
+#include <array>
 
 namespace ui {
 namespace {
@@ -24,6 +25,37 @@ constexpr int kFlushMilliseconds = 50;
 constexpr qsizetype kLongestLine = 4096;
 
 QString WorkerMark(std::size_t worker) { return QStringLiteral("[%1] ").arg(worker + 1); }
+
+const std::array<const QString*, 3> kMarks = {&kClearScreen, &kSectionStart, &kSectionFailed};
+
+// The mark that `text` starts with, or none.
+const QString* MarkAt(QStringView text) {
+  for (const QString* mark : kMarks)
+    if (text.startsWith(*mark)) return mark;
+  return nullptr;
+}
+
+// Cuts off and returns what the next write may complete: a "\r" that may be the start of "\r\n",
+// or the start of a mark. Anything else is shown as it is.
+QString TakeUnfinishedEnd(QString& text) {
+  qsizetype from = text.size();
+  if (text.endsWith(u'\r')) {
+    from = text.size() - 1;
+  } else if (const qsizetype escape = text.lastIndexOf(u'\x1b'); escape >= 0) {
+    const QStringView rest = QStringView(text).mid(escape);
+    for (const QString* mark : kMarks)
+      if (rest.size() < mark->size() && mark->startsWith(rest)) from = escape;
+  }
+  QString unfinished = text.mid(from);
+  text.truncate(from);
+  return unfinished;
+}
+
+// The document would make one line end of "\r\n" and of a lone "\r" anyway; made here, the count
+// of what is shown stays exact.
+void FoldLineEnds(QString& text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+}
 
 }  // namespace
 
@@ -75,47 +107,39 @@ void TConsoleWindow::Write(std::size_t worker, std::string_view output) {
   QString text =
       std::exchange(from.Held, {}) +
       from.Decoder.decode(QByteArrayView(output.data(), static_cast<qsizetype>(output.size())));
-  // The document would make one line end of "\r\n" and of a lone "\r" anyway; made here, the
-  // count of what is shown stays exact. The two may come in two writes.
-  const bool endsInReturn = text.endsWith(u'\r');
-  if (endsInReturn) text.chop(1);
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+  from.Held = TakeUnfinishedEnd(text);
+  FoldLineEnds(text);
+  TakeMarkedText(worker, text);
+  if (!flushTimer_.isActive()) flushTimer_.start();
+}
+
+void TConsoleWindow::TakeMarkedText(std::size_t worker, const QString& text) {
   qsizetype taken = 0;
   for (qsizetype escape = text.indexOf(u'\x1b'); escape >= 0;
        escape = text.indexOf(u'\x1b', escape + 1)) {
-    const QStringView rest = QStringView(text).mid(escape);
-    const QString* mark = nullptr;
-    bool cutShort = false;
-    for (const QString* candidate : {&kClearScreen, &kSectionStart, &kSectionFailed}) {
-      if (rest.startsWith(*candidate)) mark = candidate;
-      if (candidate->startsWith(rest) && rest.size() < candidate->size()) cutShort = true;
-    }
-    if (!mark && !cutShort) continue;  // not ours: shown as it is
+    const QString* mark = MarkAt(QStringView(text).mid(escape));
+    if (!mark) continue;  // not ours: shown as it is
     TakeText(worker, QStringView(text).mid(taken, escape - taken));
-    if (cutShort) {
-      from.Held = rest.toString();
-      taken = text.size();
-      break;
-    }
-    if (mark == &kClearScreen) {
-      // One worker's clearing would wipe the others' messages: with several, nothing is cleared.
-      if (workers_.size() == 1) {
-        pending_.clear();
-        pendingStretches_.clear();
-        column_ = 0;
-        clearPending_ = true;
-      }
-    } else if (mark == &kSectionStart) {
-      from.Section = NewSection();
-    } else {
-      failedSections_[from.Section] = true;
-    }
+    Obey(worker, *mark);
     taken = escape + mark->size();
     escape = taken - 1;
   }
   TakeText(worker, QStringView(text).mid(taken));
-  if (endsInReturn) from.Held = QStringLiteral("\r");
-  if (!flushTimer_.isActive()) flushTimer_.start();
+}
+
+void TConsoleWindow::Obey(std::size_t worker, const QString& mark) {
+  TWorkerOutput& from = workers_[worker];
+  if (&mark == &kSectionStart) {
+    from.Section = NewSection();
+  } else if (&mark == &kSectionFailed) {
+    failedSections_[from.Section] = true;
+  } else if (workers_.size() == 1) {
+    // One worker's clearing would wipe the others' messages: with several, nothing is cleared.
+    pending_.clear();
+    pendingStretches_.clear();
+    column_ = 0;
+    clearPending_ = true;
+  }
 }
 
 // With several workers, whole lines only, each marked with its worker. Only the new text is
@@ -263,7 +287,9 @@ void TConsoleWindow::KeepWithinCap() {
 void TConsoleWindow::Close(bool succeeded) {
   for (std::size_t worker = 0; worker < workers_.size(); ++worker) {
     TWorkerOutput& from = workers_[worker];
-    TakeText(worker, std::exchange(from.Held, {}));  // a mark cut short is no mark
+    QString unfinished = std::exchange(from.Held, {});  // a mark cut short is no mark
+    FoldLineEnds(unfinished);
+    TakeText(worker, unfinished);
     if (!from.Line.isEmpty())
       Show(from.Section, WorkerMark(worker) + std::exchange(from.Line, {}) + u'\n');
   }
