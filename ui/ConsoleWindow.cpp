@@ -225,40 +225,57 @@ void TConsoleWindow::Flush() {
 // nothing else is left.
 void TConsoleWindow::KeepWithinCap() {
   // The document counts one character more than its text: the end of its last paragraph.
-  qsizetype excess = shownLength_ + pending_.size() - (kKeptCharacters - 1);
+  const qsizetype excess = shownLength_ + pending_.size() - (kKeptCharacters - 1);
   if (excess <= 0) return;
-  const std::size_t shownCount = shownStretches_.size();
-  const auto stretch = [&](std::size_t i) -> TStretch& {
-    return i < shownCount ? shownStretches_[i] : pendingStretches_[i - shownCount];
-  };
-  // Where the line that holds `position` ends, just after its line end, but not beyond `limit`.
-  const auto lineEnd = [&](qsizetype position, qsizetype limit) {
-    qsizetype end = limit;
-    if (position < shownLength_) {
-      const QTextBlock block = document()->findBlock(static_cast<int>(position));
-      end = block.position() + block.length();
-    } else if (const qsizetype found = pending_.indexOf(u'\n', position - shownLength_);
-               found >= 0) {
-      end = shownLength_ + found + 1;
-    }
-    return std::min(end, limit);
-  };
-  std::vector<qsizetype> cuts(shownCount + pendingStretches_.size(), 0);
+  const std::vector<qsizetype> cuts = PlanCuts(excess);
+  CutShown(cuts);
+  CutPending(cuts);
+}
+
+std::size_t TConsoleWindow::StretchCount() const {
+  return shownStretches_.size() + pendingStretches_.size();
+}
+
+const TConsoleWindow::TStretch& TConsoleWindow::StretchAt(std::size_t i) const {
+  const std::size_t shown = shownStretches_.size();
+  return i < shown ? shownStretches_[i] : pendingStretches_[i - shown];
+}
+
+// Where the line that holds `position` (counted over the shown text, then the pending one) ends,
+// just after its line end, but not beyond `limit`.
+qsizetype TConsoleWindow::LineEnd(qsizetype position, qsizetype limit) const {
+  qsizetype end = limit;
+  if (position < shownLength_) {
+    const QTextBlock block = document()->findBlock(static_cast<int>(position));
+    end = block.position() + block.length();
+  } else if (const qsizetype found = pending_.indexOf(u'\n', position - shownLength_); found >= 0) {
+    end = shownLength_ + found + 1;
+  }
+  return std::min(end, limit);
+}
+
+// How much goes from the start of each stretch, in the order of StretchAt: whole lines of the
+// oldest stretches of texts that went well, then of failed ones, until `excess` is gone.
+std::vector<qsizetype> TConsoleWindow::PlanCuts(qsizetype excess) const {
+  std::vector<qsizetype> cuts(StretchCount(), 0);
   for (const bool failed : {false, true}) {
     qsizetype start = 0;
-    for (std::size_t i = 0; i < cuts.size() && excess > 0; start += stretch(i++).Length) {
-      if (failedSections_[stretch(i).Section] != failed) continue;
-      const qsizetype end = start + stretch(i).Length;
-      const qsizetype to = lineEnd(std::min(start + excess, end) - 1, end);
-      cuts[i] = to - start;
-      excess -= to - start;
+    for (std::size_t i = 0; i < cuts.size() && excess > 0; start += StretchAt(i++).Length) {
+      if (failedSections_[StretchAt(i).Section] != failed) continue;
+      const qsizetype end = start + StretchAt(i).Length;
+      cuts[i] = LineEnd(std::min(start + excess, end) - 1, end) - start;
+      excess -= cuts[i];
     }
   }
+  return cuts;
+}
 
+// From the last shown stretch to the first, so that the positions before each cut stay valid.
+void TConsoleWindow::CutShown(const std::vector<qsizetype>& cuts) {
   QTextCursor cursor(document());
   cursor.beginEditBlock();
   qsizetype start = shownLength_;
-  for (std::size_t i = shownCount; i-- > 0;) {
+  for (std::size_t i = shownStretches_.size(); i-- > 0;) {
     start -= shownStretches_[i].Length;
     if (cuts[i] == 0) continue;
     cursor.setPosition(static_cast<int>(start));
@@ -268,20 +285,23 @@ void TConsoleWindow::KeepWithinCap() {
     shownLength_ -= cuts[i];
   }
   cursor.endEditBlock();
+  std::erase_if(shownStretches_, [](const TStretch& s) { return s.Length == 0; });
+}
+
+// `cuts` still holds the shown stretches' cuts first.
+void TConsoleWindow::CutPending(const std::vector<qsizetype>& cuts) {
+  const std::size_t first = cuts.size() - pendingStretches_.size();
   QString kept;
   qsizetype from = 0;
-  for (std::size_t i = shownCount; i < cuts.size(); ++i) {
-    TStretch& pending = pendingStretches_[i - shownCount];
-    kept.append(QStringView(pending_).mid(from + cuts[i], pending.Length - cuts[i]));
+  for (std::size_t i = 0; i < pendingStretches_.size(); ++i) {
+    TStretch& pending = pendingStretches_[i];
+    const qsizetype cut = cuts[first + i];
+    kept.append(QStringView(pending_).mid(from + cut, pending.Length - cut));
     from += pending.Length;
-    pending.Length -= cuts[i];
+    pending.Length -= cut;
   }
   pending_ = std::move(kept);
-  const auto empty = [](const TStretch& s) { return s.Length == 0; };
-  shownStretches_.erase(std::remove_if(shownStretches_.begin(), shownStretches_.end(), empty),
-                        shownStretches_.end());
-  pendingStretches_.erase(std::remove_if(pendingStretches_.begin(), pendingStretches_.end(), empty),
-                          pendingStretches_.end());
+  std::erase_if(pendingStretches_, [](const TStretch& s) { return s.Length == 0; });
 }
 
 void TConsoleWindow::Close(bool succeeded) {

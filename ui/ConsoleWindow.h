@@ -59,6 +59,13 @@ class TConsoleWindow : public QPlainTextEdit, public platform::TConsole {
   void Show(std::size_t section, QStringView text);
   void Flush();
   void KeepWithinCap();
+  // The stretches shown and pending, as one sequence: the shown ones first.
+  std::size_t StretchCount() const;
+  const TStretch& StretchAt(std::size_t i) const;
+  qsizetype LineEnd(qsizetype position, qsizetype limit) const;
+  std::vector<qsizetype> PlanCuts(qsizetype excess) const;
+  void CutShown(const std::vector<qsizetype>& cuts);
+  void CutPending(const std::vector<qsizetype>& cuts);
 
   std::function<void()> stop_;
   std::vector<TWorkerOutput> workers_;
