@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 
 #include "RecordingConsole.h"
 #include "TempFolder.h"
@@ -580,6 +581,23 @@ TEST(ShellScript, OneFileModeWithThreadsNamesThemBeforeTheModel) {
   prefix.insert(prefix.find("'/opt/models"), "-nthreads 3 ");
   EXPECT_EQ(SplitLines(sink.text, kShellDialect)[6],
             ShellCommand("'/t/A.txt' ", ">'/out/all.tag'", prefix));
+}
+
+// Arguments that the chosen mode could not use are refused rather than quietly dropped.
+TEST(Script, RefusesArgumentsItsModeCannotUse) {
+  struct TNullSink : jobs::TScriptSink {
+    void Write(std::string_view) override {}
+  } sink, list;
+  jobs::TResultPaths results('/');
+  const jobs::TOneStart oneStart{"/q/quillmark-texts.jar", "/run/q/texts", list};
+  EXPECT_THROW(jobs::TParseScript(jobs::kShellDialect, "/m", true, "/q/", "/run/q/status", sink,
+                                  results, &oneStart),
+               std::invalid_argument);
+  EXPECT_THROW(jobs::TParseScript(jobs::kShellDialect, "/m", false, "/q/", "/run/q/status", sink,
+                                  results, nullptr, 2),
+               std::invalid_argument);
+  EXPECT_NO_THROW(jobs::TParseScript(jobs::kShellDialect, "/m", false, "/q/", "/run/q/status", sink,
+                                     results, &oneStart, 2));
 }
 
 }  // namespace
