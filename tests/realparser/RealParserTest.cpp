@@ -196,6 +196,9 @@ TEST_F(OneStartTest, AJavaKilledInTheMiddleCostsOnlyTheTextItWasOn) {
   driver->ChooseFolder(temp.Path() + "/texts", false);
   driver->ForgetShown();
   StartOnce();
+  // Only this run's Java: its list lies in a runtime folder of this test's own.
+  const std::string runtime = temp.MakeFolder("runtime");
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   int killedJava = 0;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -204,7 +207,9 @@ TEST_F(OneStartTest, AJavaKilledInTheMiddleCostsOnlyTheTextItWasOn) {
       return;
     for (const auto& entry : fs::directory_iterator("/proc")) {
       const std::string line = ReadFile(entry.path() / "cmdline");
-      if (line.find("quillmark.ParseTexts") == std::string::npos) continue;
+      if (line.find("quillmark.ParseTexts") == std::string::npos ||
+          line.find(runtime) == std::string::npos)
+        continue;
       killedJava = std::atoi(entry.path().filename().c_str());
       ::kill(killedJava, SIGKILL);
     }
@@ -213,6 +218,7 @@ TEST_F(OneStartTest, AJavaKilledInTheMiddleCostsOnlyTheTextItWasOn) {
 
   driver->Click("btnRun");
 
+  ::unsetenv("XDG_RUNTIME_DIR");
   ASSERT_NE(killedJava, 0);
   ASSERT_EQ(driver->Messages().size(), 1u);
   EXPECT_EQ(driver->Messages()[0].rfind("The parsing failed for 1 of 6 texts: " + killed, 0), 0u)
