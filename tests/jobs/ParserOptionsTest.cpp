@@ -23,7 +23,8 @@ class TStringSink : public jobs::TScriptSink {
   void Write(std::string_view bytes) override { text.append(bytes); }
 };
 
-// The command line of the one text's command.
+// The parser's command for the one text, up to the text: where its output goes is the script's
+// own business (see ParseScriptTest).
 std::string CommandFor(const jobs::TScriptDialect& dialect, const TParserOptions& options,
                        const jobs::TOneStart* oneStart = nullptr) {
   TStringSink sink;
@@ -35,7 +36,10 @@ std::string CommandFor(const jobs::TScriptDialect& dialect, const TParserOptions
   script.AddText(text);
   script.Finish();
   const std::size_t java = sink.text.find("java ");
-  return sink.text.substr(java, sink.text.find(dialect.LineEnd, java) - java);
+  const std::string line = sink.text.substr(java, sink.text.find(dialect.LineEnd, java) - java);
+  if (oneStart) return line;
+  const std::string quoted = jobs::QuoteArgument(dialect, text);
+  return line.substr(0, line.find(quoted) + quoted.size());
 }
 
 TParserChoices Choices(std::vector<std::string> formats, std::string encoding = "UTF-8",
@@ -49,11 +53,11 @@ TEST(ParserOptions, AnEnglishModelWithUtf8TextsGivesTheDocumentedCommand) {
     EXPECT_EQ(CommandFor(jobs::kBatchDialect, options),
               R"(java -mx1000m -cp "stanford-parser.jar;" )"
               R"(edu.stanford.nlp.parser.lexparser.LexicalizedParser )"
-              R"(-outputFormat "penn,typedDependencies" "C:\m.ser.gz" "C:\t\a.txt">"C:\t\a.par")");
+              R"(-outputFormat "penn,typedDependencies" "C:\m.ser.gz" "C:\t\a.txt")");
     EXPECT_EQ(CommandFor(jobs::kShellDialect, options),
               "java -mx1000m -cp 'stanford-parser.jar:' "
               "edu.stanford.nlp.parser.lexparser.LexicalizedParser "
-              "-outputFormat 'penn,typedDependencies' '/m.ser.gz' '/t/a.txt'>'/t/a.par'");
+              "-outputFormat 'penn,typedDependencies' '/m.ser.gz' '/t/a.txt'");
     EXPECT_FALSE(options.FormatsLeftOut());
   }
 }
@@ -95,7 +99,7 @@ TEST(ParserOptions, TheCommandFitsTheModelAndTheChoices) {
     EXPECT_EQ(CommandFor(jobs::kShellDialect, TParserOptions(c.model, c.choices)),
               "java " + c.heapAndClassPath +
                   " edu.stanford.nlp.parser.lexparser.LexicalizedParser " + c.options +
-                  " '/m.ser.gz' '/t/a.txt'>'/t/a.par'")
+                  " '/m.ser.gz' '/t/a.txt'")
         << c.what;
   }
   EXPECT_TRUE(TParserOptions(kGerman, {}).FormatsLeftOut());
