@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "jobs/JavaNames.h"
 #include "modelinfo/ModelCache.h"
 
 namespace modelinfo {
@@ -76,9 +77,17 @@ TModelInfo AskModel(const TModelQuestion& question, const std::string& cachePath
   if (!stamp) return {false, {}, "the model file cannot be read"};
   if (const auto traits = FindTraits(cachePath, question.ModelPath, *stamp))
     return {true, *traits, {}};
+  // Java reaches the files by the names it decodes, in the locale the parser's runs get: a name it
+  // would read as another is not asked about, as the answer could be another model's.
+  const jobs::TJavaNames java(platform::JavaLocale(), {});
+  for (const std::string& path :
+       {question.ModelPath, question.HelperArchive, question.ArchiveFolder}) {
+    if (!java.ReadsBack(path)) return {false, {}, "its name cannot reach Java unchanged"};
+  }
+  std::vector<std::string> command = QuestionCommand(question);
+  if (!java.Locale().empty()) command.insert(command.begin(), {"env", "LC_ALL=" + java.Locale()});
   // From the parser's folder, as every other start of the parser.
-  TModelInfo info =
-      ReadAnswer(platform::RunCaptured(QuestionCommand(question), question.ArchiveFolder));
+  TModelInfo info = ReadAnswer(platform::RunCaptured(command, question.ArchiveFolder));
   // A model that changed while it was asked is asked again next time.
   const std::optional<platform::TFileStamp> after = platform::FileStamp(question.ModelPath);
   if (info.Known && after && after->Size == stamp->Size && after->Time == stamp->Time)

@@ -127,6 +127,17 @@ TEST_F(AskModelTest, AnswersAreRememberedByModelFile) {
   EXPECT_TRUE(modelinfo::FindTraits(cache, model, stamp).has_value()) << "kept for that time";
 }
 
+// Java would read a name that is not UTF-8 as another name, which may be another model's: such a
+// model is not asked, and its run uses the English models' command.
+TEST_F(AskModelTest, ANameJavaWouldReadAsAnotherIsNotAsked) {
+  const TModelInfo named = Ask(temp.Write("caf\xC3\xA9.ser.gz", "language German\n"));
+  EXPECT_TRUE(named.Known) << named.Problem;
+  EXPECT_EQ(named.Traits.Language, "German");
+  const TModelInfo latin1 = Ask(temp.Write("caf\xE9.ser.gz", "language German\n"));
+  EXPECT_FALSE(latin1.Known);
+  EXPECT_EQ(latin1.Problem, "its name cannot reach Java unchanged");
+}
+
 // A path may hold any byte but NUL, new lines too; another path's answer is never taken.
 TEST_F(AskModelTest, TheCacheKeepsEveryPathApart) {
   const platform::TFileStamp stamp{10, 20};
