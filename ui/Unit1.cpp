@@ -268,7 +268,9 @@ void TForm1::AskModel() {
     try {
       answer.set_value(modelinfo::AskModel(question, cache));
     } catch (const std::exception& error) {
-      answer.set_value({false, {}, error.what()});
+      modelinfo::TModelInfo unknown;
+      unknown.Problem = error.what();
+      answer.set_value(std::move(unknown));
     }
   }).detach();
   ui_->lblModel->setText(QStringLiteral("Asking the model what it is..."));

@@ -226,10 +226,10 @@ TEST_F(ExactNamesTest, AFolderThatCannotPassStopsTheRunBeforeAnythingRuns) {
   };
   const TCase cases[] = {
       {"archive",
-       {temp.Path() + "\\Jo\xE3o\\", model, false, 0, 1},
+       {temp.Path() + "\\Jo\xE3o\\", model, {}, false, 0, 1},
        {},
        "the parser's folder \"" + temp.Path() + "\\Jo\xE3o\\\""},
-      {"model", {program, saoModel, false, 0, 1}, {}, "the model \"" + saoModel + "\""},
+      {"model", {program, saoModel, {}, false, 0, 1}, {}, "the model \"" + saoModel + "\""},
       {"temp in ANSI", Settings(), tempWithTilde,
        "the run's folder \"" + temp.Path() + "\\temp \xE3\\quillmark-"},
       {"temp beyond ANSI", Settings(), tempBeyondAnsi,
