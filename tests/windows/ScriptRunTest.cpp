@@ -236,7 +236,7 @@ TEST_F(ScriptRunTest, OneStartKeepsFailuresToTheirTextsAndStartsAgainAfterACrash
 TEST_F(ScriptRunTest, TheModelsOptionsReachJavaInBothModes) {
   jobs::TModelTraits german{"German", false, "ISO-8859-1", true};
   options = jobs::TParserOptions(german, jobs::TParserChoices{});
-  const std::string text = temp.Write("texts\text.txt", "words");
+  const std::string text = temp.Write("texts\\text.txt", "words");
   EXPECT_NE(RunPerFile({text}).ExitStatus, 0u) << "no ejml-0.23.jar yet";
   temp.Write("program\\ejml-0.23.jar", "matrices");
   ::DeleteFileA(record.c_str());
