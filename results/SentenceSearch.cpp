@@ -1,6 +1,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include "results/SentenceSearch.h"
 
+#include "results/ResultSentence.h"
+
 #include <pcre2.h>
 
 #include <algorithm>
@@ -114,10 +116,8 @@ std::optional<std::vector<std::size_t>> TSentenceSearch::FindIn(
   if (!expression_) return FindWord(file, index, goOn);
   std::vector<std::size_t> found;
   for (std::size_t sentence = 0; sentence < index.Count(); ++sentence) {
-    const std::uint64_t begin = index.Begin(sentence);
     try {
-      if (Matches(ReadSentence(file.Read(begin, index.End(sentence) - begin))))
-        found.push_back(sentence);
+      if (Matches(ReadSentence(SentenceBytes(file, index, sentence)))) found.push_back(sentence);
     } catch (const TFormatError&) {
     }
     if (sentence % 1024 == 1023 && !goOn(index.End(sentence))) return std::nullopt;
@@ -148,11 +148,10 @@ std::optional<std::vector<std::size_t>> TSentenceSearch::FindWord(
       at = candidate + 1;
       if (std::memcmp(block.data() + candidate, needle.data(), needle.size()) != 0) continue;
       const std::size_t sentence = index.SentenceAt(start + candidate);
-      const std::uint64_t begin = index.Begin(sentence);
       bool matches = true;
       if (verify) {
         try {
-          matches = Matches(ReadSentence(file.Read(begin, index.End(sentence) - begin)));
+          matches = Matches(ReadSentence(SentenceBytes(file, index, sentence)));
         } catch (const TFormatError&) {
           matches = false;
         }

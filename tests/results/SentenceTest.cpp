@@ -5,6 +5,7 @@
 
 #include "TempFolder.h"
 #include "results/ResultFile.h"
+#include "results/ResultSentence.h"
 #include "results/Sentence.h"
 #include "results/SentenceIndex.h"
 
@@ -141,4 +142,21 @@ TEST(EdgeCases, LineOfAnOffset) {
   EXPECT_EQ(file.LineOf(0), 1u);
   EXPECT_EQ(file.LineOf(13), 4u);
   EXPECT_EQ(file.LineOf(16), 5u);
+}
+
+TEST(EdgeCases, AFileCutInTheMiddleNamesTheFileAndTheLine) {
+  TTempFolder folder;
+  const std::string path =
+      folder.Write("cut.par", "(ROOT\n  (NP (NN cat)))\n\nroot(ROOT-0, cat-1)\n\n(ROOT\n  (NP (NN");
+  TResultFile file(path);
+  const auto index = BuildIndex(file, [](std::uint64_t) { return true; });
+  ASSERT_EQ(index->Count(), 2u);
+  EXPECT_EQ(ReadSentenceAt(file, *index, 0).Words, std::vector<std::string>{"cat"});
+  try {
+    ReadSentenceAt(file, *index, 1);
+    ADD_FAILURE() << "read";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "\"" + path + "\", line 7: The file ends inside this sentence's tree.");
+  }
 }
