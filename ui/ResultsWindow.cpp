@@ -58,6 +58,7 @@ TResultsWindow::TResultsWindow(TQtDesktop& desktop, QWidget* parent)
   search_->setObjectName(QStringLiteral("edtSearch"));
   search_->setPlaceholderText(QStringLiteral("Word or expression"));
   search_->setClearButtonEnabled(true);
+  search_->setMinimumWidth(200);
   expression_ = new QCheckBox(QStringLiteral("Regular expression"), this);
   expression_->setObjectName(QStringLiteral("ckbExpression"));
   expression_->setToolTip(

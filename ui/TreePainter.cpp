@@ -39,6 +39,8 @@ results::TMeasure TreeMeasure(const QFont& font) {
 results::TLayoutOptions TreeLayoutOptions(const QFont& font, bool dependencies) {
   results::TLayoutOptions options;
   options.LineHeight = QFontMetricsF(font).height();
+  // Room for a relation's name under each arc, clear of the next arc's line.
+  options.ArcStep = options.LineHeight + 4;
   options.Dependencies = dependencies;
   return options;
 }
