@@ -190,7 +190,8 @@ std::vector<TRunResult> RunResults(const selection::TTextList& list,
   std::vector<TRunResult> results;
   TResultPaths paths(NativeDialect().PathSeparator);
   for (int i = 0; i < list.Count(); ++i)
-    if (list.Entry(i).Checked) results.push_back({list.Entry(i).Path, paths.Next(list.Entry(i).Path)});
+    if (list.Entry(i).Checked)
+      results.push_back({list.Entry(i).Path, paths.Next(list.Entry(i).Path)});
   return results;
 }
 

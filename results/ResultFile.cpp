@@ -22,7 +22,8 @@ std::size_t TResultFile::ReadInto(std::uint64_t offset, char* buffer, std::size_
   if (offset >= size_) return 0;
   stream_.clear();
   stream_.seekg(static_cast<std::streamoff>(offset));
-  stream_.read(buffer, static_cast<std::streamsize>(std::min<std::uint64_t>(length, size_ - offset)));
+  stream_.read(buffer,
+               static_cast<std::streamsize>(std::min<std::uint64_t>(length, size_ - offset)));
   return static_cast<std::size_t>(stream_.gcount());
 }
 

@@ -6,7 +6,10 @@
 namespace results {
 
 std::string SentenceBytes(TResultFile& file, const TSentenceIndex& index, std::size_t number) {
-  return file.Read(index.Begin(number), index.End(number) - index.Begin(number));
+  const std::uint64_t length = index.End(number) - index.Begin(number);
+  if (length > kMaxSentenceBytes)
+    throw TFormatError(0, "This sentence is too long to be the parser's output.");
+  return file.Read(index.Begin(number), static_cast<std::size_t>(length));
 }
 
 TSentence ReadSentenceAt(TResultFile& file, const TSentenceIndex& index, std::size_t number) {
@@ -14,8 +17,8 @@ TSentence ReadSentenceAt(TResultFile& file, const TSentenceIndex& index, std::si
     return ReadSentence(SentenceBytes(file, index, number));
   } catch (const TFormatError& error) {
     throw std::runtime_error("\"" + file.Path() + "\", line " +
-                             std::to_string(file.LineOf(index.Begin(number) + error.Offset)) + ": " +
-                             error.what());
+                             std::to_string(file.LineOf(index.Begin(number) + error.Offset)) +
+                             ": " + error.what());
   }
 }
 

@@ -20,8 +20,7 @@ class TTreeReader {
  private:
   [[noreturn]] void Fail(const std::string& what) const {
     throw TFormatError(std::min(at_, bytes_.size()),
-                       at_ >= bytes_.size() ? "The file ends inside this sentence's tree."
-                                            : what);
+                       at_ >= bytes_.size() ? "The file ends inside this sentence's tree." : what);
   }
   void SkipBlanks() {
     while (at_ < bytes_.size() && IsBlank(bytes_[at_])) ++at_;
@@ -93,15 +92,14 @@ std::size_t GovernorEnd(std::string_view pair) {
 }
 
 void ReadDependency(std::string_view line, std::size_t lineStart, TSentence& sentence) {
-  const auto fail = [&] {
-    throw TFormatError(lineStart, "This line is not a typed dependency.");
-  };
+  const auto fail = [&] { throw TFormatError(lineStart, "This line is not a typed dependency."); };
   const std::size_t open = line.find('(');
   if (open == 0 || open == std::string_view::npos || line.back() != ')') fail();
   const std::string_view pair = line.substr(open + 1, line.size() - open - 2);
   const std::size_t split = GovernorEnd(pair);
   TDependency dependency{std::string(line.substr(0, open)), 0, 0};
-  if (split == std::string_view::npos || !ReadWordNumber(pair.substr(0, split), dependency.Governor) ||
+  if (split == std::string_view::npos ||
+      !ReadWordNumber(pair.substr(0, split), dependency.Governor) ||
       !ReadWordNumber(pair.substr(split + 2), dependency.Dependent))
     fail();
   const int words = static_cast<int>(sentence.Words.size());

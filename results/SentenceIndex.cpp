@@ -41,6 +41,10 @@ void TSentenceIndex::Append(std::span<const std::uint64_t> begins) {
   begins_.insert(begins_.end(), begins.begin(), begins.end());
 }
 
+void TSentenceIndex::Finish() {
+  if (begins_.capacity() - begins_.size() > begins_.size() / 8) begins_.shrink_to_fit();
+}
+
 std::size_t TSentenceIndex::SentenceAt(std::uint64_t offset) const {
   const auto after = std::upper_bound(begins_.begin(), begins_.end(), offset);
   return after == begins_.begin() ? 0 : static_cast<std::size_t>(after - begins_.begin() - 1);
@@ -73,9 +77,16 @@ bool ScanSentenceBegins(TResultFile& file,
 std::optional<TSentenceIndex> BuildIndex(TResultFile& file,
                                          const std::function<bool(std::uint64_t)>& goOn) {
   TSentenceIndex index(file.Size());
-  if (!ScanSentenceBegins(
-          file, [&](std::span<const std::uint64_t> begins) { index.Append(begins); }, goOn))
-    return std::nullopt;
+  const auto found = [&](std::span<const std::uint64_t> begins) {
+    // The first block tells how dense the sentences are; an eighth more is room for the rest
+    // being denser.
+    if (index.Count() == 0) {
+      const std::uint64_t blocks = (file.Size() + kBlockSize - 1) / kBlockSize;
+      index.Reserve(static_cast<std::size_t>(begins.size() * blocks * 9 / 8));
+    }
+    index.Append(begins);
+  };
+  if (!ScanSentenceBegins(file, found, goOn)) return std::nullopt;
   index.Finish();
   return index;
 }

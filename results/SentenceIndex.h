@@ -20,8 +20,10 @@ class TSentenceIndex {
   explicit TSentenceIndex(std::uint64_t fileSize) : fileSize_(fileSize) {}
 
   void Append(std::span<const std::uint64_t> begins);
-  // Lets go of the room that growing left unused.
-  void Finish() { begins_.shrink_to_fit(); }
+  // Room for about this many sentences, so that the index seldom grows by copying itself.
+  void Reserve(std::size_t sentences) { begins_.reserve(sentences); }
+  // Lets go of the room that growing left unused, when it is much.
+  void Finish();
 
   std::size_t Count() const { return begins_.size(); }
   std::uint64_t Begin(std::size_t sentence) const { return begins_[sentence]; }

@@ -1,14 +1,14 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include "results/SentenceSearch.h"
 
-#include "results/ResultSentence.h"
-
 #include <pcre2.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <stdexcept>
+
+#include "results/ResultSentence.h"
 
 namespace results {
 namespace {
@@ -70,9 +70,8 @@ TSentenceSearch::TSentenceSearch(std::string text, bool regularExpression)
   expression_ = std::make_unique<TExpression>();
   int error = 0;
   PCRE2_SIZE offset = 0;
-  expression_->code =
-      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text_.data()), text_.size(),
-                    PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr);
+  expression_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text_.data()), text_.size(),
+                                    PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr);
   if (!expression_->code)
     throw std::runtime_error(EngineMessage(error) + " (at offset " + std::to_string(offset) + ")");
   pcre2_jit_compile(expression_->code, PCRE2_JIT_COMPLETE);
@@ -85,9 +84,8 @@ TSentenceSearch::~TSentenceSearch() = default;
 
 bool TSentenceSearch::MatchesText(const std::string& text) {
   if (!expression_) return text == text_;
-  const int result =
-      pcre2_match(expression_->code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0,
-                  expression_->data, expression_->context);
+  const int result = pcre2_match(expression_->code, reinterpret_cast<PCRE2_SPTR>(text.data()),
+                                 text.size(), 0, 0, expression_->data, expression_->context);
   if (result >= 0) return true;
   if (result == PCRE2_ERROR_NOMATCH) return false;
   throw std::runtime_error("The expression cannot be searched in \"" + text +
@@ -141,8 +139,8 @@ std::optional<std::vector<std::size_t>> TSentenceSearch::FindWord(
     if (start == 0) rare = RarestByte(needle, std::string_view(block.data(), length));
     for (std::size_t at = static_cast<std::size_t>(std::max(skipTo, start) - start);
          at + needle.size() <= length;) {
-      const char* hit = static_cast<const char*>(std::memchr(
-          block.data() + at + rare, needle[rare], length - needle.size() + 1 - at));
+      const char* hit = static_cast<const char*>(
+          std::memchr(block.data() + at + rare, needle[rare], length - needle.size() + 1 - at));
       if (!hit) break;
       const std::size_t candidate = static_cast<std::size_t>(hit - block.data()) - rare;
       at = candidate + 1;

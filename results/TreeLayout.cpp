@@ -73,7 +73,8 @@ class TLayouter {
   std::string CollapsedText(int node) const {
     const auto [first, last] = Span(node);
     std::string text;
-    for (int word = first; word <= last; ++word) text += (text.empty() ? "" : " ") + sentence_.Words[word];
+    for (int word = first; word <= last; ++word)
+      text += (text.empty() ? "" : " ") + sentence_.Words[word];
     return text;
   }
 
@@ -92,8 +93,7 @@ class TLayouter {
     for (std::size_t i = 0; i < tree.Children.size(); ++i) {
       const int child = tree.Children[i];
       Shape(child);
-      if (i > 0)
-        x += shapes_[tree.Children[i - 1]].Right + options_.Gap - shapes_[child].Left;
+      if (i > 0) x += shapes_[tree.Children[i - 1]].Right + options_.Gap - shapes_[child].Left;
       shape.ChildX.push_back(x);
     }
     // The node stands midway between its outer children, and its subtree takes in its label.
@@ -244,8 +244,8 @@ TTreeLayout LayOut(const TSentence& sentence, const std::vector<bool>& collapsed
     const double width = measure(note);
     TTreeLayout layout;
     layout.LineHeight = options.LineHeight;
-    layout.Labels.push_back({note, TLabelKind::Note, -1, -1, options.Margin + width / 2,
-                             options.Margin, width, false});
+    layout.Labels.push_back(
+        {note, TLabelKind::Note, -1, -1, options.Margin + width / 2, options.Margin, width, false});
     layout.Width = width + 2 * options.Margin;
     layout.Height = options.LineHeight + 2 * options.Margin;
     return layout;
@@ -255,8 +255,9 @@ TTreeLayout LayOut(const TSentence& sentence, const std::vector<bool>& collapsed
 
 int NodeAt(const TTreeLayout& layout, double x, double y) {
   for (const TPlacedLabel& label : layout.Labels)
-    if (label.Node >= 0 && label.Kind != TLabelKind::Word && std::abs(x - label.X) <= label.Width / 2 &&
-        y >= label.Y && y <= label.Y + layout.LineHeight)
+    if (label.Node >= 0 && label.Kind != TLabelKind::Word &&
+        std::abs(x - label.X) <= label.Width / 2 && y >= label.Y &&
+        y <= label.Y + layout.LineHeight)
       return label.Node;
   return -1;
 }

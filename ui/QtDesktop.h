@@ -33,7 +33,8 @@ class TQtDesktop : public selection::TPrompts {
   // The parser's result to view, and the name to export a picture or text under, with a filter
   // such as "SVG picture (*.svg)"; nothing when cancelled.
   std::optional<std::string> ChooseResultFile(const std::string& initialFolder);
-  std::optional<std::string> ChooseExportName(const std::string& initialName, const QString& filter);
+  std::optional<std::string> ChooseExportName(const std::string& initialName,
+                                              const QString& filter);
   void OpenFolder(const std::string& path);
 
  private:

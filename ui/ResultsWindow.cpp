@@ -86,8 +86,8 @@ TResultsWindow::TResultsWindow(TQtDesktop& desktop, QWidget* parent)
   copyTree->setToolTip(QStringLiteral("Copy the bracketed tree as text"));
 
   auto* tools = new QHBoxLayout;
-  for (QWidget* widget : std::initializer_list<QWidget*>{search_, expression_, find_, previous_,
-                                                         next_, matchCount_})
+  for (QWidget* widget :
+       std::initializer_list<QWidget*>{search_, expression_, find_, previous_, next_, matchCount_})
     tools->addWidget(widget);
   tools->addStretch(1);
   for (QWidget* widget : std::initializer_list<QWidget*>{dependencies_, zoomOut, zoomIn, fit,
@@ -208,7 +208,11 @@ void TResultsWindow::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
-int TResultsWindow::SentenceCount() const { return static_cast<int>(Index().Count()); }
+int TResultsWindow::SentenceCount() const {
+  // While the index grows, the last sentence found may not have ended yet.
+  const std::size_t count = Index().Count();
+  return static_cast<int>(index_ || count == 0 ? count : count - 1);
+}
 
 void TResultsWindow::Open(std::vector<jobs::TRunResult> results) {
   searchWork_.Abandon();
@@ -284,7 +288,8 @@ void TResultsWindow::TakeFoundSentences() {
   }
   sentencesModel_.Grow(SentenceCount());
   // The first tree shows while the rest of a large result is still being indexed.
-  if (!sentenceShown_ && selectWhenFound_ < Index().Count()) SelectSentence(selectWhenFound_);
+  if (!sentenceShown_ && static_cast<int>(selectWhenFound_) < SentenceCount())
+    SelectSentence(selectWhenFound_);
 }
 
 void TResultsWindow::IndexEnded(int entry, std::exception_ptr error, bool stopped) {
@@ -299,8 +304,10 @@ void TResultsWindow::IndexEnded(int entry, std::exception_ptr error, bool stoppe
   const QString count = QStringLiteral("%1 sentence(s)").arg(SentenceCount());
   status_->setText(ToDisplay(file_->Path()) + QStringLiteral(": ") + count +
                    (stopped ? QStringLiteral(" (indexing was cancelled)") : QString()));
+  sentencesModel_.Grow(SentenceCount());
   ShowWork();
-  if (!sentenceShown_ && selectWhenFound_ < Index().Count()) SelectSentence(selectWhenFound_);
+  if (!sentenceShown_ && static_cast<int>(selectWhenFound_) < SentenceCount())
+    SelectSentence(selectWhenFound_);
   if (error) {
     status_->setText(Message(error));
     desktop_.ShowError(Message(error).toStdString());
@@ -319,7 +326,7 @@ QString TResultsWindow::SentenceText(int row) {
 }
 
 void TResultsWindow::SelectSentence(std::size_t row) {
-  if (row >= Index().Count()) {
+  if (static_cast<int>(row) >= SentenceCount()) {
     selectWhenFound_ = row;
     return;
   }
@@ -366,8 +373,7 @@ void TResultsWindow::Find() {
   std::vector<std::pair<std::string, std::shared_ptr<const results::TSentenceIndex>>> files;
   for (std::size_t entry = 0; entry < results_.size(); ++entry) {
     const auto known = indexes_.find(static_cast<int>(entry));
-    files.emplace_back(results_[entry].Result,
-                       known != indexes_.end() ? known->second : nullptr);
+    files.emplace_back(results_[entry].Result, known != indexes_.end() ? known->second : nullptr);
   }
   marks_ = std::move(marks);
   matches_.clear();
@@ -381,8 +387,8 @@ void TResultsWindow::Find() {
         for (std::size_t entry = 0; entry < files.size(); ++entry) {
           const auto goOn = [&](std::uint64_t done, std::uint64_t total) {
             // The files count alike, whatever their size.
-            return control.GoOn(
-                entry * 1000 + (total ? done * 1000 / total : 0), files.size() * 1000);
+            return control.GoOn(entry * 1000 + (total ? done * 1000 / total : 0),
+                                files.size() * 1000);
           };
           try {
             results::TResultFile file(files[entry].first);
@@ -478,9 +484,9 @@ void TResultsWindow::ExportSvg() {
   const auto name = ExportName(".svg", QStringLiteral("SVG picture (*.svg)"));
   if (!name) return;
   const QFont font = TreeFont();
-  const std::string svg =
-      results::WriteSvg(canvas_->Layout(), {QFontInfo(font).family().toStdString(),
-                                            static_cast<double>(QFontInfo(font).pixelSize())});
+  const std::string svg = results::WriteSvg(
+      canvas_->Layout(),
+      {QFontInfo(font).family().toStdString(), static_cast<double>(QFontInfo(font).pixelSize())});
   std::ofstream out(*name, std::ios::binary | std::ios::trunc);
   out << svg;
   out.close();
@@ -491,7 +497,8 @@ void TResultsWindow::ExportPng() {
   const auto name = ExportName(".png", QStringLiteral("PNG picture (*.png)"));
   if (!name) return;
   // Twice the window's size, sharp enough for slides and print.
-  if (!TreeImage(canvas_->Layout(), TreeFont(), 2).save(QFile::decodeName(QByteArray::fromStdString(*name)), "PNG"))
+  if (!TreeImage(canvas_->Layout(), TreeFont(), 2)
+           .save(QFile::decodeName(QByteArray::fromStdString(*name)), "PNG"))
     throw std::runtime_error("Cannot create file \"" + *name + "\".");
 }
 

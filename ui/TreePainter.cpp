@@ -9,10 +9,14 @@ namespace {
 
 QColor Colour(results::TLabelKind kind) {
   switch (kind) {
-    case results::TLabelKind::Phrase: return QColor(0x1f, 0x4e, 0x9c);
-    case results::TLabelKind::Tag: return QColor(0x8a, 0x3b, 0x12);
-    case results::TLabelKind::Note: return QColor(0x66, 0x66, 0x66);
-    default: return Qt::black;
+    case results::TLabelKind::Phrase:
+      return QColor(0x1f, 0x4e, 0x9c);
+    case results::TLabelKind::Tag:
+      return QColor(0x8a, 0x3b, 0x12);
+    case results::TLabelKind::Note:
+      return QColor(0x66, 0x66, 0x66);
+    default:
+      return Qt::black;
   }
 }
 
@@ -78,8 +82,8 @@ void PaintTree(QPainter& painter, const results::TTreeLayout& layout, const QFon
 }
 
 QImage TreeImage(const results::TTreeLayout& layout, const QFont& font, double scale) {
-  QImage image(static_cast<int>(layout.Width * scale + 1), static_cast<int>(layout.Height * scale + 1),
-               QImage::Format_RGB32);
+  QImage image(static_cast<int>(layout.Width * scale + 1),
+               static_cast<int>(layout.Height * scale + 1), QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
   painter.scale(scale, scale);

@@ -106,7 +106,7 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   // A window of its own that stays in front of this one, made when a run first needs it.
   std::unique_ptr<ui::TConsoleWindow> console_;
   std::unique_ptr<ui::TResultsWindow> results_;  // the viewer, made when first opened
-  std::vector<jobs::TRunResult> runResults_;    // what the last run that went well wrote
+  std::vector<jobs::TRunResult> runResults_;     // what the last run that went well wrote
   QTimer Timer1;
   std::function<jobs::TProgress()> progress_;  // how far a running script is, when it can tell
   std::string modelPath_;

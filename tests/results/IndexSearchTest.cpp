@@ -19,8 +19,7 @@ const auto kAlways = [](std::uint64_t) { return true; };
 std::string Sentence(const std::string& word, int number) {
   return "(ROOT\n  (S\n    (NP (DT The) (NN cat))\n    (VP (VBD " + word + ")\n      (NP (CD " +
          std::to_string(number) + ")))))\n\ndet(cat-2, The-1)\nnsubj(" + word + "-3, cat-2)\n" +
-         "root(ROOT-0, " + word + "-3)\ndobj(" + word + "-3, " + std::to_string(number) +
-         "-4)\n\n";
+         "root(ROOT-0, " + word + "-3)\ndobj(" + word + "-3, " + std::to_string(number) + "-4)\n\n";
 }
 
 // Sentences past two blocks, every seventh with "sat" for its verb, the rest "ran"; and where each
@@ -55,7 +54,8 @@ TEST(Index, FindsEverySentenceAcrossBlocks) {
   const auto index = BuildIndex(file, kAlways);
   ASSERT_TRUE(index);
   ASSERT_EQ(index->Count(), corpus.Begins.size());
-  for (std::size_t i = 0; i < corpus.Begins.size(); ++i) ASSERT_EQ(index->Begin(i), corpus.Begins[i]);
+  for (std::size_t i = 0; i < corpus.Begins.size(); ++i)
+    ASSERT_EQ(index->Begin(i), corpus.Begins[i]);
   EXPECT_EQ(index->End(index->Count() - 1), corpus.Bytes.size());
   EXPECT_EQ(index->SentenceAt(corpus.Begins[5] + 3), 5u);
 }
@@ -104,7 +104,7 @@ TEST(Search, AWordAndAnExpressionFindTheSameSentences) {
 TEST(Search, WordsAreWholeAndTagsAreForExpressions) {
   TTempFolder folder;
   TResultFile file(folder.Write("few.par", Sentence("sat", 1) + Sentence("sated", 2) +
-                                                Sentence("A-3", 3) + Sentence("ran", 3)));
+                                               Sentence("A-3", 3) + Sentence("ran", 3)));
   const auto index = BuildIndex(file, kAlways);
   struct TCase {
     const char* Text;
@@ -112,13 +112,10 @@ TEST(Search, WordsAreWholeAndTagsAreForExpressions) {
     std::vector<std::size_t> Found;
   };
   const TCase cases[] = {
-      {"sat", false, {0}},
-      {"sa", false, {}},
+      {"sat", false, {0}},          {"sa", false, {}},
       {"cat-2", false, {}},  // only in the dependencies
-      {"A-3", false, {2}},
-      {"3", false, {2, 3}},
-      {"VBD", false, {}},
-      {"^VB", true, {0, 1, 2, 3}},
+      {"A-3", false, {2}},          {"3", false, {2, 3}},
+      {"VBD", false, {}},           {"^VB", true, {0, 1, 2, 3}},
       {"sat|ran", true, {0, 1, 3}},
   };
   for (const TCase& test : cases) {

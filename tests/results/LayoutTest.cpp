@@ -84,9 +84,8 @@ void ExpectSound(const TSentence& sentence, const TTreeLayout& layout,
   // Every arc ends at its words.
   for (const TPlacedArc& placed : layout.Arcs) {
     const auto at = [&](double x) {
-      return std::any_of(words.begin(), words.end(), [&](const TPlacedLabel* word) {
-        return std::abs(word->X - x) < 1e-9;
-      });
+      return std::any_of(words.begin(), words.end(),
+                         [&](const TPlacedLabel* word) { return std::abs(word->X - x) < 1e-9; });
     };
     EXPECT_TRUE(at(placed.FromX) && at(placed.ToX)) << placed.Relation;
     EXPECT_GT(placed.Bottom, placed.Top);

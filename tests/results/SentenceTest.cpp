@@ -20,8 +20,7 @@ std::vector<TSentence> ReadAll(const std::string& path) {
   const auto index = BuildIndex(file, [](std::uint64_t) { return true; });
   std::vector<TSentence> sentences;
   for (std::size_t i = 0; i < index->Count(); ++i)
-    sentences.push_back(
-        ReadSentence(file.Read(index->Begin(i), index->End(i) - index->Begin(i))));
+    sentences.push_back(ReadSentence(file.Read(index->Begin(i), index->End(i) - index->Begin(i))));
   return sentences;
 }
 
@@ -158,5 +157,21 @@ TEST(EdgeCases, AFileCutInTheMiddleNamesTheFileAndTheLine) {
   } catch (const std::runtime_error& error) {
     EXPECT_EQ(std::string(error.what()),
               "\"" + path + "\", line 7: The file ends inside this sentence's tree.");
+  }
+}
+
+TEST(EdgeCases, ASentenceTooLongForTheParserIsNotReadWhole) {
+  TTempFolder folder;
+  const std::string path =
+      folder.Write("huge.par", "(ROOT\n" + std::string(kMaxSentenceBytes, 'x') + ")\n");
+  TResultFile file(path);
+  const auto index = BuildIndex(file, [](std::uint64_t) { return true; });
+  ASSERT_EQ(index->Count(), 1u);
+  try {
+    ReadSentenceAt(file, *index, 0);
+    ADD_FAILURE() << "read";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "\"" + path + "\", line 1: This sentence is too long to be the parser's output.");
   }
 }

@@ -96,8 +96,8 @@ TEST_F(ResultsWindowTest, OpensAResultAndDrawsTheSentenceChosen) {
 
   ClickRow("lstSentences", 1);
   EXPECT_EQ(Viewer().Sentence().Words.front(), "John");
-  EXPECT_EQ(Drawn(results::TLabelKind::Word),
-            (Words{"John", "and", "Mary", "bought", "3", "apples", ",", "which", "they", "ate", "."}));
+  EXPECT_EQ(Drawn(results::TLabelKind::Word), (Words{"John", "and", "Mary", "bought", "3", "apples",
+                                                     ",", "which", "they", "ate", "."}));
   EXPECT_EQ(Viewer().Canvas().Layout().Arcs.size(), 11u);
 
   QTest::mouseClick(Get<QCheckBox>("ckbDependencies"), Qt::LeftButton);
