@@ -13,6 +13,7 @@
 
 #include "FormDriver.h"
 #include "TempFolder.h"
+#include "platform/platform.h"
 #include "ui/ResultsWindow.h"
 #include "ui/TreeCanvas.h"
 
@@ -207,25 +208,26 @@ TEST_F(ResultsWindowTest, SentencesNotParsedAndFilesThatAreNoResults) {
 
 TEST_F(ResultsWindowTest, ADoubleClickOnAListedTextShowsItsResult) {
   const std::string texts = temp.MakeFolder("texts");
-  temp.Write("texts/cat.txt", "The cat sat on the mat (quietly) in New-York.");
-  fs::copy_file(Data("english.par"), texts + "/cat.par");
-  temp.Write("texts/new.txt", "Not parsed yet.");
+  const std::string separator(1, platform::PathSeparator());
+  temp.Write("texts" + separator + "cat.txt", "The cat sat on the mat (quietly) in New-York.");
+  fs::copy_file(Data("english.par"), texts + separator + "cat.par");
+  temp.Write("texts" + separator + "new.txt", "Not parsed yet.");
   driver.ChooseFolder(texts);
   const auto row = [&](const std::string& name) {
     for (int i = 0; i < driver.form.TextList().Count(); ++i)
-      if (driver.form.TextList().Entry(i).Path == texts + "/" + name) return i;
+      if (driver.form.TextList().Entry(i).Path == texts + separator + name) return i;
     return -1;
   };
   DoubleClickRow(row("new.txt"));
   ASSERT_EQ(driver.Messages().size(), 1u);
-  EXPECT_EQ(driver.Messages()[0], "\"" + texts + "/new.txt\" has no result yet: \"" + texts +
-                                      "/new.par\" cannot be opened.");
+  EXPECT_EQ(driver.Messages()[0], "\"" + texts + separator + "new.txt\" has no result yet: \"" +
+                                      texts + separator + "new.par\" cannot be opened.");
 
   DoubleClickRow(row("cat.txt"));
   Wait();
   ASSERT_TRUE(Viewer().isVisible());
   EXPECT_TRUE(Get<QListView>("lstTexts")->isVisible());
   EXPECT_EQ(Get<QListView>("lstTexts")->model()->index(0, 0).data().toString(),
-            QString::fromStdString(texts + "/cat.txt"));
+            QString::fromStdString(texts + separator + "cat.txt"));
   EXPECT_EQ(Viewer().SentenceCount(), 2);
 }
