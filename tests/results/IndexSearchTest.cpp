@@ -139,3 +139,13 @@ TEST(Search, BadSearchesAreRefusedWithAReason) {
   EXPECT_THROW(TSentenceSearch("", false), std::runtime_error);
   EXPECT_THROW(TSentenceSearch("two words", false), std::runtime_error);
 }
+
+TEST(Search, StopsWhenAsked) {
+  TTempFolder folder;
+  TResultFile file(folder.Write("all.par", MakeCorpus().Bytes));
+  const auto index = BuildIndex(file, kAlways);
+  for (const bool expression : {false, true}) {
+    TSentenceSearch search(expression ? "^sat$" : "sat", expression);
+    EXPECT_FALSE(search.FindIn(file, *index, [](std::uint64_t) { return false; }));
+  }
+}
