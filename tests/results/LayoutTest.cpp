@@ -27,7 +27,8 @@ double Measure(std::string_view text) {
 
 std::vector<TSentence> RealSentences() {
   std::vector<TSentence> sentences;
-  for (const char* name : {"english.par", "german.par", "chinese.par", "arabic.par"}) {
+  for (const char* name :
+       {"english.par", "german.par", "chinese.par", "arabic.par", "french.par", "spanish.par"}) {
     TResultFile file(std::string(QUILLMARK_RESULTS_DATA) + name);
     const auto index = BuildIndex(file, [](std::uint64_t) { return true; });
     for (std::size_t i = 0; i < index->Count(); ++i)
