@@ -76,6 +76,9 @@ struct TOneStart {
   TScriptSink& Texts;         // where the list is written
 };
 
+// The file the parser writes one combined result into, for the name the save dialog confirmed.
+std::string CombinedResultPath(const std::string& confirmedName);
+
 // Writes the lines for the checked texts to a sink as they come, each parser command with the
 // model's `options`. Each command reports to the
 // status file when it is done, and first whether it failed: one line "done <n>" or "failed <n>",
