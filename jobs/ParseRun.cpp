@@ -26,7 +26,7 @@ class TScopeExit {
 };
 
 bool FileExists(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = platform::OpenFile(path, "rb");
   if (file) std::fclose(file);
   return file != nullptr;
 }
@@ -36,6 +36,40 @@ void RequirePassesUnchanged(std::string_view what, const std::string& path) {
   if (!platform::ScriptPassesUnchanged(path))
     throw std::runtime_error("The parsing cannot start: the name of " + std::string(what) + " \"" +
                              path + "\" holds letters that cannot reach the parser unchanged.");
+}
+
+// A path of the run's own as the script names it: itself, or a short name of it.
+std::string ScriptForm(std::string_view what, const std::string& path, std::string_view remedy) {
+  std::string form = platform::ScriptPathOf(path);
+  if (form.empty())
+    throw std::runtime_error("The parsing cannot start: the name of " + std::string(what) + " \"" +
+                             path +
+                             "\" holds letters that cannot reach the parser unchanged, and it has "
+                             "no short name that can. " +
+                             std::string(remedy));
+  return form;
+}
+
+// The texts a script names on its command lines; with one start they go in the list file, which
+// takes every name.
+void RequireTextsPassUnchanged(const selection::TTextList& list, bool oneFile) {
+  constexpr std::size_t kNamed = 3;
+  std::vector<std::string_view> refused;
+  std::size_t count = 0;
+  for (int i = 0; i < list.Count(); ++i) {
+    const selection::TTextEntry& entry = list.Entry(i);
+    if (!entry.Checked || platform::ScriptPassesUnchanged(entry.Path)) continue;
+    if (++count <= kNamed) refused.push_back(entry.Path);
+  }
+  if (count == 0) return;
+  std::string message = "The parsing cannot start: the names of " + std::to_string(count) +
+                        " checked texts hold letters that cannot reach the parser unchanged: ";
+  for (std::size_t i = 0; i < refused.size(); ++i) message.append(i ? ", " : "").append(refused[i]);
+  if (count > kNamed) message += ", ...";
+  message += oneFile ? ". Uncheck them, or parse them into one result each with \"Start the "
+                       "parser once\" (in Settings)."
+                     : ". \"Start the parser once\" (in Settings) parses them.";
+  throw std::runtime_error(message);
 }
 
 // "result.sh" for a lone worker, "result-2.sh" for the second of several.
@@ -227,21 +261,32 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
   const TScriptDialect& dialect = NativeDialect();
   const int workers =
       std::min(ParsersAtATime(settings.OneFile, settings.StartOnce, settings.Workers), texts);
-  RequirePassesUnchanged("the model", settings.ModelPath);
-  RequirePassesUnchanged("the parser's folder", settings.ArchiveFolder);
-  if (settings.StartOnce && !settings.OneFile)
-    RequirePassesUnchanged("the program's entry point", settings.HelperArchive);
+  const bool startOnce = settings.StartOnce && !settings.OneFile;
+  if (!startOnce) RequireTextsPassUnchanged(list, settings.OneFile);
+  // The script's own paths: each must reach cmd and java unchanged, if need be by a short name.
+  constexpr std::string_view kMoveTheProgram =
+      "Move the program, with stanford-parser.jar, to a folder named in plain letters, such as "
+      "C:\\Quillmark.";
+  TRunSettings run = settings;
+  run.ModelPath =
+      ScriptForm("the model", settings.ModelPath, "Move it to a folder named in plain letters.");
+  run.ArchiveFolder = ScriptForm("the parser's folder", settings.ArchiveFolder, kMoveTheProgram);
+  if (startOnce)
+    run.HelperArchive =
+        ScriptForm("the program's entry point", settings.HelperArchive, kMoveTheProgram);
   // A folder of the run's own: two runs never share a script, and the program's folder may be
   // read-only.
-  std::string folder;
+  std::string privateFolder;
   try {
-    folder = platform::MakePrivateFolder();
+    privateFolder = platform::MakePrivateFolder();
   } catch (const std::runtime_error& error) {
     throw std::runtime_error("Cannot create file \"" + std::string(dialect.ScriptName) + "\". " +
                              error.what());
   }
-  const TScopeExit removeFolder([&] { platform::RemoveFolder(folder); });
-  RequirePassesUnchanged("the run's folder", folder);
+  const TScopeExit removeFolder([&] { platform::RemoveFolder(privateFolder); });
+  const std::string folder =
+      ScriptForm("the run's folder", privateFolder,
+                 "Set TEMP to a folder named in plain letters, such as C:\\Temp.");
 
   window.ShowProgress(true);
   window.SetProgressMaximum(settings.SelectedCount);
@@ -256,7 +301,7 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
 
   std::optional<std::string> combinedName;
   std::vector<TWorkerScript> scripts =
-      WriteScripts(list, settings, workers, folder, window, combinedName);
+      WriteScripts(list, run, workers, folder, window, combinedName);
   if (scripts.empty()) return;
 
   std::vector<std::string> commandLines;
@@ -297,8 +342,7 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
     return;
   }
   textsDone();
-  const std::vector<int> failed =
-      FailedTexts(scripts, coverage, settings.StartOnce && !settings.OneFile);
+  const std::vector<int> failed = FailedTexts(scripts, coverage, startOnce);
   if (outcome.ExitStatus != 0 || !failed.empty()) {
     window.ShowMessage(FailureMessage(list, failed, texts, outcome.ExitStatus));
     return;
