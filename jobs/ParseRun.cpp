@@ -67,8 +67,8 @@ void RequireTextsPassUnchanged(const selection::TTextList& list, bool oneFile) {
   for (std::size_t i = 0; i < refused.size(); ++i) message.append(i ? ", " : "").append(refused[i]);
   if (count > kNamed) message += ", ...";
   message += oneFile ? ". Uncheck them, or parse them into one result each with \"Start the "
-                       "parser once\" (in Settings)."
-                     : ". \"Start the parser once\" (in Settings) parses them.";
+                       "parser once\"."
+                     : ". \"Start the parser once\" parses them.";
   throw std::runtime_error(message);
 }
 

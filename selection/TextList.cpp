@@ -78,11 +78,10 @@ void TNameMessages::Duplicate(const std::string& path) {
 }
 
 void TNameMessages::Unpassable(const std::string& path, bool oneStartParses) {
-  Show(unpassableSilenced_,
-       "The file \"" + path +
-           "\" is not listed: its name holds letters that cannot reach the "
-           "parser unchanged." +
-           (oneStartParses ? " \"Start the parser once\" (in Settings) parses it." : ""));
+  Show(unpassableSilenced_, "The file \"" + path +
+                                "\" is not listed: its name holds letters that cannot reach the "
+                                "parser unchanged." +
+                                (oneStartParses ? " \"Start the parser once\" parses it." : ""));
 }
 
 void TTextList::OfferToClear(TPrompts& prompts) {

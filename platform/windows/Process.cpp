@@ -36,11 +36,13 @@ class TWorkers {
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = static_cast<WORD>(showCommand);
     PROCESS_INFORMATION process{};
+    // Windows takes at most 32,767 characters, Wine more; a longer line never runs on either.
+    const bool fits = line.size() < 32767;
     // Suspended until it is in the job, so nothing it starts can escape the job.
-    if (!::CreateProcessW(interpreter.c_str(), line.data(), nullptr, nullptr, FALSE,
-                          CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED, nullptr,
-                          nullptr, &startup, &process)) {
-      const DWORD error = ::GetLastError();
+    if (!fits || !::CreateProcessW(interpreter.c_str(), line.data(), nullptr, nullptr, FALSE,
+                                   CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED,
+                                   nullptr, nullptr, &startup, &process)) {
+      const DWORD error = fits ? ::GetLastError() : ERROR_FILENAME_EXCED_RANGE;
       EndAll();
       throw std::runtime_error("Cannot run \"" + commandLine + "\". " + SystemMessage(error));
     }

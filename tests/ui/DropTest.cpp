@@ -320,7 +320,7 @@ TEST_F(DropTest, DroppedTextThatCannotReachTheParserIsNamedAndLeftOut) {
             std::vector<std::string>{
                 "The file \"" + tom +
                 "\" is not listed: its name holds letters that cannot reach the parser "
-                "unchanged. \"Start the parser once\" (in Settings) parses it."});
+                "unchanged. \"Start the parser once\" parses it."});
 }
 #endif
 

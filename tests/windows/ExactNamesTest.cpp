@@ -172,6 +172,7 @@ TEST_F(ExactNamesTest, EveryListedNameReachesJavaExactlyAndNoOtherFileIsTouched)
 
   for (const bool startOnce : {false, true}) {
     SCOPED_TRACE(startOnce ? "one start" : "a start a text");
+    prompts.answers.push_back(true);
     list.OfferToClear(prompts);
     prompts.messages.clear();
     ::DeleteFileW(Wide(record).c_str());
@@ -193,7 +194,9 @@ TEST_F(ExactNamesTest, EveryListedNameReachesJavaExactlyAndNoOtherFileIsTouched)
       EXPECT_EQ(call.arguments, call.wideArguments) << "java's launcher read another name";
       given.insert(Wide(call.wideArguments[7]));
     }
-    if (startOnce) EXPECT_EQ(calls.size(), 1u);
+    if (startOnce) {
+      EXPECT_EQ(calls.size(), 1u);
+    }
     EXPECT_EQ(given, std::multiset<std::wstring>(listed.begin(), listed.end()));
     std::size_t results = 0;
     for (const auto& [name, content] : Files(folder)) {
@@ -216,12 +219,13 @@ TEST_F(ExactNamesTest, EveryListedNameReachesJavaExactlyAndNoOtherFileIsTouched)
     // Each text that was not listed was named, with the way to parse it, and nothing else was.
     EXPECT_EQ(listed.size() + prompts.messages.size(), texts);
     for (const std::string& message : prompts.messages)
-      EXPECT_NE(
-          message.find("\" is not listed: its name holds letters that cannot reach the "
-                       "parser unchanged. \"Start the parser once\" (in Settings) parses it."),
-          std::string::npos)
+      EXPECT_NE(message.find("\" is not listed: its name holds letters that cannot reach the "
+                             "parser unchanged. \"Start the parser once\" parses it."),
+                std::string::npos)
           << message;
-    if (startOnce) EXPECT_EQ(listed.size(), texts);
+    if (startOnce) {
+      EXPECT_EQ(listed.size(), texts);
+    }
     if (WesternCodePages() && !startOnce) {
       for (const char* refused : {"“Tom & Jerry”.txt", "50‰ of PATH‰.txt", "À bout – part 1.txt",
                                   "São Paulo.txt", "Łódź.txt", "日本.txt", "Σοφία.txt"})
@@ -252,13 +256,13 @@ TEST_F(ExactNamesTest, TextsListedForOneStartStopARunThatWouldNameThemInAScript)
       {"a start a text", false,
        "The parsing cannot start: the names of 1 checked texts hold letters that cannot reach the "
        "parser unchanged: " +
-           lodz + ". \"Start the parser once\" (in Settings) parses them."},
+           lodz + ". \"Start the parser once\" parses them."},
       {"one result", true,
        "The parsing cannot start: the names of 1 checked texts hold letters that cannot reach the "
        "parser unchanged: " +
            lodz +
-           ". Uncheck them, or parse them into one result each with \"Start the parser once\" "
-           "(in Settings)."},
+           ". Uncheck them, or parse them into one result each with \"Start the parser "
+           "once\"."},
   };
   for (const TCase& c : cases) {
     jobs::TRunSettings settings = Settings(true);
@@ -313,6 +317,7 @@ TEST_F(ExactNamesTest, AProfileFolderBeyondTheCodePageRunsThroughShortNames) {
     for (const bool startOnce : {false, true}) {
       SCOPED_TRACE(startOnce ? "one start" : "a start a text");
       ::DeleteFileW(Wide(record).c_str());
+      prompts.answers.push_back(true);
       list.OfferToClear(prompts);
       list.SetNamesGoInListFile(startOnce);
       list.AddFolderTexts(temp.Path() + "\\plain texts", prompts);

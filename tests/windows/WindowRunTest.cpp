@@ -148,7 +148,8 @@ namespace {
 
 // Names in any script, as the person sees them in the list, ticked, filtered by letters that take
 // several bytes, and parsed with one start, each into its own result; look-alikes stay untouched.
-TEST_F(WindowRunTest, UnicodeNamesAreListedFilteredAndParsedWithOneStart) {
+TEST_F(WindowRunTest, UnicodeNamesAreListedTickedFilteredAndParsedWithOneStart) {
+  if (::GetACP() != 1252 || ::GetOEMCP() != 437) GTEST_SKIP() << "code pages";
   const std::string folder = temp.MakeFolder("Łódź");
   temp.Write("Lodz\\decoy.txt", "decoy");
   const std::vector<std::pair<std::string, std::string>> texts = {
@@ -157,20 +158,20 @@ TEST_F(WindowRunTest, UnicodeNamesAreListedFilteredAndParsedWithOneStart) {
   temp.Write("Łódź\\Sofia.txt", "decoy");
   driver = std::make_unique<TFormDriver>(program);
   driver->ChooseFolder(folder);
-  driver->ChooseModel(model);
   // A start a text: the script could not name them, and the boxes say what can.
-  EXPECT_EQ(driver->Messages().size(), texts.size());
+  EXPECT_EQ(driver->Messages().size(), texts.size() + 1);
   for (const std::string& message : driver->Messages())
-    EXPECT_NE(message.find("\"Start the parser once\" (in Settings) parses it."), std::string::npos)
-        << message;
-  EXPECT_EQ(driver->Text("lblDir"), QString::fromStdString(folder));
+    EXPECT_NE(message.find("\"Start the parser once\" parses it."), std::string::npos) << message;
+  EXPECT_EQ(driver->form.TextList().Count(), 0);
   auto* startOnce = driver->Get<QCheckBox>("ckbStartOnce");
   QTest::mouseClick(startOnce, Qt::LeftButton);
   ASSERT_TRUE(startOnce->isChecked());
   driver->ForgetShown();
-  driver->ChooseFolder(folder, true);
+  driver->ChooseFolder(folder);
   EXPECT_EQ(driver->Errors(), std::vector<std::string>{});
   EXPECT_EQ(driver->Messages(), std::vector<std::string>{});
+  EXPECT_EQ(driver->Text("lblDir"), QString::fromStdString(folder));
+  driver->ChooseModel(model);
 
   // Shown as they are.
   QAbstractItemModel& rows = *driver->List()->model();
@@ -187,16 +188,19 @@ TEST_F(WindowRunTest, UnicodeNamesAreListedFilteredAndParsedWithOneStart) {
   filter->setText(QStringLiteral("\\\\(..\\.|Σο.ία|.\\.)txt$"));
   driver->Click("btnFilter");
   EXPECT_EQ(driver->Text("lblFileInfo"), "3 file(s) selected, 5 file(s) in the list.");
+  for (int row = 0; row < rows.rowCount(); ++row)
+    if (rows.index(row, 0).data().toString().endsWith(QStringLiteral("Москва.txt")))
+      driver->ToggleRow(row);
+  EXPECT_EQ(driver->Text("lblFileInfo"), "4 file(s) selected, 5 file(s) in the list.");
   driver->ForgetShown();
   driver->Click("btnRun");
 
   EXPECT_EQ(driver->Errors(), std::vector<std::string>{});
   ASSERT_EQ(driver->Messages().size(), 1u);
-  EXPECT_EQ(driver->Messages()[0].rfind("3 file(s), ", 0), 0u) << driver->Messages()[0];
+  EXPECT_EQ(driver->Messages()[0].rfind("4 file(s), ", 0), 0u) << driver->Messages()[0];
   for (const auto& [name, words] : texts) {
     const std::string result = OutputPath(folder + "\\" + name);
-    EXPECT_EQ(ReadWindowsFile(result), name == "Москва.txt" ? "" : "(ROOT " + words + ")\r\n")
-        << result;
+    EXPECT_EQ(ReadWindowsFile(result), "(ROOT " + words + ")\r\n") << result;
   }
   EXPECT_FALSE(Exists(folder + "\\Sofia.par"));
   EXPECT_EQ(ReadWindowsFile(temp.Path() + "\\Lodz\\decoy.txt"), "decoy");
@@ -212,8 +216,8 @@ TEST_F(WindowRunTest, ATextThatCannotReachTheParserIsNamedAndLeftOut) {
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0], "The file \"" + texts +
                              "\\“Tom & Jerry”.txt\" is not listed: its name holds letters that "
-                             "cannot reach the parser unchanged. \"Start the parser once\" (in "
-                             "Settings) parses it.");
+                             "cannot reach the parser unchanged. \"Start the parser once\" "
+                             "parses it.");
   EXPECT_EQ(messages[1].rfind("1 file(s), ", 0), 0u) << messages[1];
   EXPECT_EQ(driver->Text("lblFileInfo"), "1 file(s) selected, 1 file(s) in the list.");
   EXPECT_EQ(ReadWindowsFile(texts + "\\plain.par"), "(ROOT plain)\r\n");
