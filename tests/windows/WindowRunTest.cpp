@@ -185,7 +185,7 @@ TEST_F(WindowRunTest, UnicodeNamesAreListedTickedFilteredAndParsedWithOneStart) 
 
   // "." is one letter, whatever its bytes.
   auto* filter = driver->Get<QLineEdit>("edtFileFilter");
-  filter->setText(QStringLiteral("\\\\(..\\.|Σο.ία|.\\.)txt$"));
+  filter->setText(QStringLiteral("\\\\(..|Σο.ία|.)\\.txt$"));
   driver->Click("btnFilter");
   EXPECT_EQ(driver->Text("lblFileInfo"), "3 file(s) selected, 5 file(s) in the list.");
   for (int row = 0; row < rows.rowCount(); ++row)
