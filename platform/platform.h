@@ -37,8 +37,8 @@ std::size_t LastSeparator(std::string_view path, char separator);
 
 // The bytes of script lines, held in the paths' encoding, as the command interpreter reads them:
 // `text` itself on POSIX; on Windows converted into `buffer`, as cmd reads batch files in the
-// console's (OEM) code page. Takes whole lines. Throws std::runtime_error when
-// cmd would read a letter of them as another (see ScriptPassesUnchanged).
+// console's (OEM) code page. Takes whole lines. Throws std::runtime_error when cmd would read a
+// letter of them as another (see ScriptPassesUnchanged).
 std::string_view ScriptBytes(std::string_view text, std::string& buffer);
 
 // Whether `path`, written into a script, reaches the commands that the script starts unchanged.

@@ -76,11 +76,12 @@ std::string_view PathKey(std::string_view path, std::string& buffer) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return buffer;
   }
-  std::wstring wide = WideFromCore(path);
+  const std::wstring wide = WideFromCore(path);
+  std::wstring upper(wide.size(), L'\0');
   ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.data(),
-                  static_cast<int>(wide.size()), wide.data(), static_cast<int>(wide.size()),
+                  static_cast<int>(wide.size()), upper.data(), static_cast<int>(upper.size()),
                   nullptr, nullptr, 0);
-  buffer = CoreFrom(wide);
+  buffer = CoreFrom(upper);
   return buffer;
 }
 
