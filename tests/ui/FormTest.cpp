@@ -198,6 +198,9 @@ TEST_F(FormTest, ModelDialogStartsWhereTheParsersArchiveIs) {
 // then, while texts at a time becomes sentences at a time within that start.
 TEST_F(FormTest, StartingOnceIsOffWhileTheResultsGoToOneFile) {
   TFormDriver& d = *driver;
+  // Before any text is listed too: some names are listed only with it.
+  EXPECT_TRUE(d.Enabled("ckbStartOnce"));
+  EXPECT_FALSE(d.Enabled("gbSetting"));
   d.ChooseFolder(news);
   EXPECT_TRUE(d.Enabled("spnWorkers"));
   EXPECT_TRUE(d.Enabled("ckbStartOnce"));
