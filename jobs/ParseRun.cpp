@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "jobs/ElapsedTime.h"
+#include "jobs/JavaNames.h"
 #include "jobs/ParseScript.h"
 #include "jobs/ParserInterface.h"
 #include "jobs/StatusFile.h"
@@ -37,6 +38,10 @@ void RequirePassesUnchanged(std::string_view what, const std::string& path) {
     throw std::runtime_error("The parsing cannot start: the name of " + std::string(what) + " \"" +
                              path + "\" holds letters that cannot reach the parser unchanged.");
 }
+
+constexpr std::string_view kMoveTheProgram =
+    "Move the program, with stanford-parser.jar, to a folder named in plain letters, such as "
+    "C:\\Quillmark.";
 
 // A path of the run's own as the script names it: itself, or a short name of it.
 std::string ScriptForm(std::string_view what, const std::string& path, std::string_view remedy) {
@@ -70,6 +75,32 @@ void RequireTextsPassUnchanged(const selection::TTextList& list, bool oneFile) {
                        "parser once\"."
                      : ". \"Start the parser once\" parses them.";
   throw std::runtime_error(message);
+}
+
+// The entry point's archive as the class path names it. The path's own folder may hold the class
+// path's separator: a link in the run's folder, where links can be made, avoids it.
+std::string HelperOnClassPath(const std::string& archive, const std::string& runFolder) {
+  if (!FileExists(archive))
+    throw std::runtime_error("The parsing cannot start: the program's helper \"" + archive +
+                             "\" is missing. Install Quillmark again, or turn off \"Start the "
+                             "parser once\" in Settings.");
+  const std::string link = runFolder + std::string(kHelperArchive);
+  const std::string named = platform::MakeLink(archive, link)
+                                ? link
+                                : ScriptForm("the program's helper", archive, kMoveTheProgram);
+  if (named.find(NativeDialect().ClassPathSeparator) != std::string::npos)
+    throw std::runtime_error("The parsing cannot start: the name of the program's helper \"" +
+                             named + "\" holds \"" + NativeDialect().ClassPathSeparator +
+                             "\", which separates the archives Java is given.");
+  return named;
+}
+
+// Java is given these names as they are: one it would read as another cannot be used.
+void RequireJavaReads(const TJavaNames& java, std::string_view what, const std::string& path) {
+  if (!java.ReadsBack(path))
+    throw std::runtime_error("The parsing cannot start: the name of " + std::string(what) + " \"" +
+                             path +
+                             "\" holds letters or signs that Java cannot read back unchanged.");
 }
 
 // "result.sh" for a lone worker, "result-2.sh" for the second of several.
@@ -128,6 +159,7 @@ class TCommandCoverage {
 std::vector<TWorkerScript> WriteScripts(const selection::TTextList& list,
                                         const TRunSettings& settings, int workers,
                                         const std::string& folder, TWindowOps& window,
+                                        TJavaNames& java,
                                         std::optional<std::string>& combinedName) {
   const TScriptDialect& dialect = NativeDialect();
   std::vector<TWorkerScript> scripts;
@@ -137,6 +169,8 @@ std::vector<TWorkerScript> WriteScripts(const selection::TTextList& list,
   std::vector<std::unique_ptr<TOneStart>> oneStarts;
   TResultPaths results(dialect.PathSeparator);
   const bool startOnce = settings.StartOnce && !settings.OneFile;
+  const int threads = startOnce || settings.OneFile ? std::max(1, settings.Workers) : 1;
+  const std::string helper = startOnce ? HelperOnClassPath(settings.HelperArchive, folder) : "";
   for (int worker = 0; worker < workers; ++worker) {
     const std::string status = folder + WorkerFileName("status", worker, workers);
     files.push_back(std::make_unique<TScriptFile>(
@@ -144,13 +178,11 @@ std::vector<TWorkerScript> WriteScripts(const selection::TTextList& list,
     if (startOnce) {
       const std::string texts = folder + WorkerFileName("texts", worker, workers);
       textLists.push_back(std::make_unique<TScriptFile>(texts, false));
-      oneStarts.push_back(
-          std::make_unique<TOneStart>(TOneStart{settings.HelperArchive, texts, *textLists.back()}));
+      oneStarts.push_back(std::make_unique<TOneStart>(TOneStart{helper, texts, *textLists.back()}));
     }
     builders.push_back(std::make_unique<TParseScript>(
         dialect, settings.ModelPath, settings.OneFile, settings.ArchiveFolder, status,
-        *files.back(), results, startOnce ? oneStarts.back().get() : nullptr,
-        std::max(1, settings.Workers)));
+        *files.back(), results, startOnce ? oneStarts.back().get() : nullptr, threads, &java));
     scripts.push_back({{}, 0, {}, TStatusFile(status)});
   }
   for (int i = 0, ordinal = 0; i < list.Count(); ++i) {
@@ -264,16 +296,10 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
   const bool startOnce = settings.StartOnce && !settings.OneFile;
   if (!startOnce) RequireTextsPassUnchanged(list, settings.OneFile);
   // The script's own paths: each must reach cmd and java unchanged, if need be by a short name.
-  constexpr std::string_view kMoveTheProgram =
-      "Move the program, with stanford-parser.jar, to a folder named in plain letters, such as "
-      "C:\\Quillmark.";
   TRunSettings run = settings;
   run.ModelPath =
       ScriptForm("the model", settings.ModelPath, "Move it to a folder named in plain letters.");
   run.ArchiveFolder = ScriptForm("the parser's folder", settings.ArchiveFolder, kMoveTheProgram);
-  if (startOnce)
-    run.HelperArchive =
-        ScriptForm("the program's entry point", settings.HelperArchive, kMoveTheProgram);
   // A folder of the run's own: two runs never share a script, and the program's folder may be
   // read-only.
   std::string privateFolder;
@@ -287,6 +313,9 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
   const std::string folder =
       ScriptForm("the run's folder", privateFolder,
                  "Set TEMP to a folder named in plain letters, such as C:\\Temp.");
+  TJavaNames java(platform::JavaLocale(), folder);
+  RequireJavaReads(java, "the model", run.ModelPath);
+  RequireJavaReads(java, "the run's folder", folder);
 
   window.ShowProgress(true);
   window.SetProgressMaximum(settings.SelectedCount);
@@ -301,7 +330,7 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
 
   std::optional<std::string> combinedName;
   std::vector<TWorkerScript> scripts =
-      WriteScripts(list, run, workers, folder, window, combinedName);
+      WriteScripts(list, run, workers, folder, window, java, combinedName);
   if (scripts.empty()) return;
 
   std::vector<std::string> commandLines;

@@ -111,6 +111,10 @@ std::string_view ScriptBytes(std::string_view text, std::string& buffer) {
   return buffer;
 }
 
+// Java decodes its arguments in the ANSI code page, which every name the script passes holds, and
+// the entry point reads its list in UTF-8.
+TJavaLocale JavaLocale() { return {"", TNamesJavaReads::Any}; }
+
 std::string DecimalSeparator() {
   wchar_t separator[8] = {};
   const int length = ::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8);
