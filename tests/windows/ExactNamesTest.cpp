@@ -76,6 +76,7 @@ class ExactNamesTest : public TStandInTest {
   void SetUp() override {
     TStandInTest::SetUp();
     model = temp.Write("models\\english.ser.gz", "model");
+    temp.Write("program\\quillmark-texts.jar", "entry point");
   }
 
   // A per-file run of every listed text, as "Parse Now!" starts it.

@@ -18,6 +18,7 @@ class WindowRunTest : public ::testing::Test {
   void SetUp() override {
     program = temp.MakeFolder("program") + "\\";
     temp.Write("program\\stanford-parser.jar", "archive");
+    temp.Write("program\\quillmark-texts.jar", "entry point");
     model = temp.Write("models\\english.ser.gz", "model");
     texts = temp.MakeFolder("texts 100% & more");
   }
