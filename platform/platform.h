@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,9 @@ std::string ScriptPathOf(const std::string& path);
 
 // std::fopen for the paths of this interface.
 std::FILE* OpenFile(const std::string& path, const char* mode);
+
+// A path of this interface as the standard library's file streams take it.
+std::filesystem::path StreamPath(const std::string& path);
 
 // The decimal separator of the user's locale.
 std::string DecimalSeparator();

@@ -90,4 +90,6 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
   return std::fopen(path.c_str(), mode);
 }
 
+std::filesystem::path StreamPath(const std::string& path) { return path; }
+
 }  // namespace platform

@@ -50,4 +50,6 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
   return ::_wfopen(WideFromCore(path).c_str(), WideFromCore(mode).c_str());
 }
 
+std::filesystem::path StreamPath(const std::string& path) { return WideFromCore(path); }
+
 }  // namespace platform

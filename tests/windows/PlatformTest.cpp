@@ -5,6 +5,7 @@
 #include "WindowsFiles.h"
 #include "jobs/ParseScript.h"
 #include "platform/platform.h"
+#include "results/ResultFile.h"
 #include "selection/TextList.h"
 
 namespace {
@@ -128,6 +129,14 @@ TEST(PrivateFolder, IsNewUnderTempAndGoesWithItsFiles) {
   platform::RemoveFolder(second);
   EXPECT_FALSE(Exists(first));
   EXPECT_FALSE(Exists(second));
+}
+
+// The results viewer reads a result by the core's name of it, whatever its letters.
+TEST(ResultFile, OpensAResultNamedBeyondTheCodePages) {
+  TWindowsFolder temp;
+  const std::string path = temp.Write("Łódź 日本 😀.par", "(ROOT x)\r\n");
+  results::TResultFile file(path);
+  EXPECT_EQ(file.Read(0, 100), "(ROOT x)\r\n");
 }
 
 }  // namespace
