@@ -1,6 +1,5 @@
 #include "modelinfo/ModelCache.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,7 +18,7 @@ constexpr std::size_t kRecords = 200;
 std::mutex writing;
 
 std::vector<std::string> ReadFields(const std::string& cachePath) {
-  std::ifstream file(cachePath, std::ios::binary);
+  std::ifstream file(platform::StreamPath(cachePath), std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   std::vector<std::string> fields;
   for (std::size_t start = 0, end; (end = bytes.find('\0', start)) != std::string::npos;
@@ -72,20 +71,20 @@ void StoreTraits(const std::string& cachePath, const std::string& modelPath,
     kept.push_back(field);
 
   std::error_code ignored;
-  std::filesystem::create_directories(std::filesystem::path(cachePath).parent_path(), ignored);
+  std::filesystem::create_directories(platform::StreamPath(cachePath).parent_path(), ignored);
   // Another copy of the program may write it at the same time: each writes a file of its own.
   const std::string written = cachePath + ".new-" + std::to_string(std::random_device()());
   {
-    std::ofstream file(written, std::ios::binary | std::ios::trunc);
+    std::ofstream file(platform::StreamPath(written), std::ios::binary | std::ios::trunc);
     for (const std::string& field : kept) file.write(field.c_str(), field.size() + 1);
     if (!file.flush()) {
       file.close();
-      std::remove(written.c_str());
+      std::filesystem::remove(platform::StreamPath(written), ignored);
       return;
     }
   }
-  std::filesystem::rename(written, cachePath, ignored);
-  if (ignored) std::remove(written.c_str());
+  std::filesystem::rename(platform::StreamPath(written), platform::StreamPath(cachePath), ignored);
+  if (ignored) std::filesystem::remove(platform::StreamPath(written), ignored);
 }
 
 }  // namespace modelinfo

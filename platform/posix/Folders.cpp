@@ -94,4 +94,10 @@ std::optional<TFileStamp> FileStamp(const std::string& path) {
       static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
 }
 
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+  return std::fopen(path.c_str(), mode);
+}
+
+std::filesystem::path StreamPath(const std::string& path) { return path; }
+
 }  // namespace platform

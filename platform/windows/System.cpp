@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/windows/AnsiText.h"
+#include "platform/windows/CodePages.h"
 
 namespace platform {
 
@@ -16,10 +16,6 @@ TShell NativeShell() { return TShell::Cmd; }
 
 bool CommandsHaveOwnConsoles() { return true; }
 
-bool PathsAreUtf8() { return false; }
-
-// Folders are asked for in UTF-16 as well, so that one outside the ANSI code page shows as such
-// rather than as a look-alike.
 std::string ProgramFolder() {
   std::wstring wide(MAX_PATH, L'\0');
   for (;;) {
@@ -32,14 +28,14 @@ std::string ProgramFolder() {
     }
     wide.resize(wide.size() * 2);
   }
-  const std::string path = AnsiFrom(wide);
+  const std::string path = CoreFrom(wide);
   return path.substr(0, LastSeparator(path, '\\') + 1);
 }
 
 std::string UserDataFolder() {
   wchar_t folder[MAX_PATH] = {};
   ::SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder);
-  return AnsiFrom(folder) + "\\Quillmark\\";
+  return CoreFrom(folder) + "\\Quillmark\\";
 }
 
 std::uint32_t TickCount() { return ::GetTickCount(); }
@@ -51,7 +47,8 @@ std::string SystemEncoding() {
 
 void OpenFolder(const std::string& path) {
   // The active window is the program's main window, which owns whatever the shell shows.
-  ::ShellExecuteA(::GetActiveWindow(), nullptr, path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  ::ShellExecuteW(::GetActiveWindow(), nullptr, WideFromCore(path).c_str(), nullptr, nullptr,
+                  SW_SHOWNORMAL);
 }
 
 namespace {
@@ -85,14 +82,14 @@ std::string CommandLine(const std::vector<std::string>& arguments) {
 
 void StartHidden(const std::vector<std::string>& arguments, const std::string& workingFolder) {
   if (arguments.empty()) return;
-  std::string commandLine = CommandLine(arguments);
-  STARTUPINFOA startup{};
+  std::wstring wideLine = WideFromCore(CommandLine(arguments));
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_HIDE;
   PROCESS_INFORMATION process{};
-  if (::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                       nullptr, workingFolder.c_str(), &startup, &process)) {
+  if (::CreateProcessW(nullptr, wideLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                       WideFromCore(workingFolder).c_str(), &startup, &process)) {
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
   }
@@ -109,17 +106,16 @@ TCapturedRun RunCaptured(const std::vector<std::string>& arguments,
   const HANDLE nothing =
       ::CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     &inherited, OPEN_EXISTING, 0, nullptr);
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = nothing;
   startup.hStdOutput = writeEnd;
   startup.hStdError = nothing;
-  std::string commandLine = CommandLine(arguments);
+  std::wstring wideLine = WideFromCore(CommandLine(arguments));
   PROCESS_INFORMATION process{};
-  run.Started =
-      ::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                       nullptr, workingFolder.c_str(), &startup, &process);
+  run.Started = ::CreateProcessW(nullptr, wideLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                 nullptr, WideFromCore(workingFolder).c_str(), &startup, &process);
   ::CloseHandle(writeEnd);
   if (nothing != INVALID_HANDLE_VALUE) ::CloseHandle(nothing);
   if (run.Started) {
