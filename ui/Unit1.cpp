@@ -7,6 +7,7 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "cluster/ClusterJob.h"
 #include "jobs/ElapsedTime.h"
 #include "jobs/ParseRun.h"
 #include "jobs/ParseScript.h"
@@ -69,6 +70,7 @@ TForm1::TForm1(ui::TQtDesktop& desktop, std::string programFolder, QWidget* pare
             list_.SelectEntry(current.isValid() ? current.row() : -1);
           });
   ui_->edtFileFilter->installEventFilter(this);
+  if (cluster::SlurmAvailable()) OfferCluster();
 
   Guarded([this] { FormCreate(); });
 }
@@ -94,6 +96,15 @@ void TForm1::FormCreate() {
   ui_->plSettings->setEnabled(false);
   ui_->btnRun->setEnabled(false);
   ui_->PageControl1->setCurrentWidget(ui_->tabSettings);
+  if (clusterRun_) clusterRun_->FollowRecorded();
+}
+
+void TForm1::OfferCluster() {
+  clusterPanel_ = new ui::TClusterPanel(ui_->tabSettings);
+  ui_->rightColumn->insertWidget(ui_->rightColumn->indexOf(ui_->gbSetting) + 1, clusterPanel_);
+  clusterRun_ = std::make_unique<ui::TClusterRun>(
+      desktop_, ui::TClusterRun::TWidgets{*ui_->ProgressBar1, *ui_->lblProgress, *ui_->btnStop},
+      [this] { UpdateRunEnabled(); });
 }
 
 void TForm1::RefreshSelection(std::optional<int> count) {
@@ -105,7 +116,8 @@ void TForm1::RefreshSelection(std::optional<int> count) {
 }
 
 void TForm1::UpdateRunEnabled() {
-  ui_->btnRun->setEnabled(!modelPath_.empty() && selectedCount_ > 0);
+  // One job at a time is followed; its progress has the bar.
+  ui_->btnRun->setEnabled(!modelPath_.empty() && selectedCount_ > 0 && !FollowingClusterJob());
 }
 
 void TForm1::ShowCurrentRow() {
@@ -226,6 +238,7 @@ void TForm1::ckbOneFileClick() {
   // One combined result is one start of the parser already; texts at a time then has it parse
   // that many sentences at once.
   ui_->ckbStartOnce->setEnabled(!ui_->ckbOneFile->isChecked());
+  if (clusterPanel_) clusterPanel_->SetOneFile(ui_->ckbOneFile->isChecked());
   spnWorkersChange();
 }
 
@@ -233,6 +246,15 @@ void TForm1::ckbOneFileClick() {
 void TForm1::ckbStartOnceClick() { spnWorkersChange(); }
 
 void TForm1::btnRunClick() {
+  if (clusterPanel_ && clusterPanel_->ClusterChosen()) {
+    if (selectedCount_ == 0) return;
+    clusterRun_->Submit(list_,
+                        {cluster::NewJobFolder(), jobs::ArchiveFolder(programFolder_), modelPath_,
+                         jobs::HelperArchive(programFolder_),
+                         clusterPanel_->Settings(ui_->spnWorkers->value())},
+                        list_.CurrentFolder());
+    return;
+  }
   jobs::ParseRun(list_,
                  {jobs::ArchiveFolder(programFolder_), modelPath_, ui_->ckbOneFile->isChecked(),
                   selectedCount_, ui_->spnWorkers->value(), ui_->ckbStartOnce->isChecked(),
@@ -267,7 +289,13 @@ void TForm1::Timer1Timer() {
   ui_->lblProgress->setVisible(true);
 }
 
-void TForm1::btnStopClick() { ConsoleWindow().Stop(); }
+void TForm1::btnStopClick() {
+  if (FollowingClusterJob()) {
+    clusterRun_->Stop();
+    return;
+  }
+  ConsoleWindow().Stop();
+}
 
 void TForm1::lbRunGUIClick() {
   // From the folder of the archive the scripts use, so that its relative class path finds it.

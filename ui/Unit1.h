@@ -14,6 +14,8 @@
 
 #include "jobs/WindowOps.h"
 #include "selection/TextList.h"
+#include "ui/ClusterPanel.h"
+#include "ui/ClusterRun.h"
 #include "ui/ConsoleWindow.h"
 #include "ui/QtDesktop.h"
 #include "ui/TextListModel.h"
@@ -64,6 +66,8 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   // Recounts the checks (or takes `count`), rewrites the status line and enables the settings
   // and "Parse Now!" by the rules.
   void RefreshSelection(std::optional<int> count = std::nullopt);
+  void OfferCluster();
+  bool FollowingClusterJob() const { return clusterRun_ && clusterRun_->Following(); }
   void UpdateRunEnabled();
   // After texts were added: the folder label and the list tools once the list holds any, and a
   // refresh whenever it holds any or held some before.
@@ -98,6 +102,9 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   ui::TTextListModel model_{list_};
   // A window of its own that stays in front of this one, made when a run first needs it.
   std::unique_ptr<ui::TConsoleWindow> console_;
+  // Where `sbatch` is on the search path: the choice of a cluster, and the job it follows.
+  ui::TClusterPanel* clusterPanel_ = nullptr;
+  std::unique_ptr<ui::TClusterRun> clusterRun_;
   QTimer Timer1;
   std::function<jobs::TProgress()> progress_;  // how far a running script is, when it can tell
   std::string modelPath_;
