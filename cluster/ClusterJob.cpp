@@ -48,11 +48,13 @@ void WriteAll(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
-std::string NewJobFolder() {
+std::string JobsFolder() { return platform::UserDataFolder() + "jobs/"; }
+
+std::string NewJobFolder(const std::string& parent) {
   const std::time_t now = std::time(nullptr);
   char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", std::localtime(&now));
-  const std::string base = platform::UserDataFolder() + "jobs/" + stamp;
+  std::strftime(stamp, sizeof stamp, "quillmark-%Y-%m-%d-%H%M%S", std::localtime(&now));
+  const std::string base = parent + stamp;
   std::string folder = base;
   for (int n = 2; Exists(folder); ++n) folder = base + "-" + std::to_string(n);
   return folder + "/";
@@ -126,10 +128,9 @@ TClusterJob::TView TClusterJob::Follow() {
       view.Slurm += std::to_string(count) + " " + name;
       if (state == "PENDING" && !reason.empty()) view.Slurm += " (" + reason + ")";
     }
-    view.Over = !states_.empty() && std::all_of(states_.begin(), states_.end(),
-                                                 [](const TTaskState& task) {
-                                                   return FinalState(task.State);
-                                                 });
+    view.Over = !states_.empty() &&
+                std::all_of(states_.begin(), states_.end(),
+                            [](const TTaskState& task) { return FinalState(task.State); });
   }
   for (int task = 1; task <= layout_.Tasks(); ++task) {
     jobs::TStatusFile& status = status_[static_cast<std::size_t>(task - 1)];
@@ -156,7 +157,8 @@ std::vector<int> TClusterJob::FailedTexts(std::uint32_t& exitStatus) const {
     for (const std::uint32_t k : status.Failed())
       if (k >= 1 && static_cast<int>(k) <= texts) failed.push_back(first + static_cast<int>(k) - 1);
     // A task that ended before reporting a text, killed or out of time, has not parsed it.
-    for (int k = static_cast<int>(status.Done()) + 1; k <= texts; ++k) failed.push_back(first + k - 1);
+    for (int k = static_cast<int>(status.Done()) + 1; k <= texts; ++k)
+      failed.push_back(first + k - 1);
     const std::string exit = ReadAll(TaskFolder(folder_, task) + kTaskExit);
     const bool allDone = static_cast<int>(status.Done()) >= texts;
     const std::uint32_t taskStatus =
@@ -193,17 +195,16 @@ std::string TClusterJob::Finish() {
     const std::string taskFolder = TaskFolder(folder_, task);
     std::string unreadable = ReadAll(taskFolder + kTaskUnreadable);
     if (!unreadable.empty() && unreadable.back() == '\n') unreadable.pop_back();
-    if (!unreadable.empty())
-      return "The cluster cannot read \"" + unreadable + "\"." + notShared;
+    if (!unreadable.empty()) return "The cluster cannot read \"" + unreadable + "\"." + notShared;
     if (!Exists(taskFolder + kTaskStatus))
       return "The cluster's tasks did not reach the job's folder \"" + folder_ + "\"." + notShared;
   }
   std::uint32_t exitStatus = 0;
   const std::vector<int> failed = FailedTexts(exitStatus);
   if (!failed.empty() || exitStatus != 0) {
-    const std::vector<int> named(failed.begin(),
-                                 failed.begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                      jobs::kNamedFailures, failed.size())));
+    const std::vector<int> named(
+        failed.begin(), failed.begin() + static_cast<std::ptrdiff_t>(
+                                             std::min(jobs::kNamedFailures, failed.size())));
     return jobs::FailureMessage(failed.size(), layout_.Texts, TextNames(named), exitStatus);
   }
   succeeded_ = true;

@@ -14,8 +14,10 @@
 
 namespace cluster {
 
-// A new folder for a job in the user's data folder, named by the time; not made yet.
-std::string NewJobFolder();
+// A new folder for a job in `parent` (ending with '/'), named by the time; not made yet.
+std::string NewJobFolder(const std::string& parent);
+// Where submitted jobs go: the user's data folder.
+std::string JobsFolder();
 
 class TClusterJob {
  public:

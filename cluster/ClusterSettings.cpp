@@ -11,10 +11,11 @@ int DefaultTaskMemory() { return jobs::kHeapMegabytes + 500; }
 
 void CheckSettings(const TClusterSettings& settings) {
   // Written into a "#SBATCH" line of the job script: one word of Slurm's name characters.
-  const bool plainName = std::all_of(settings.Partition.begin(), settings.Partition.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '-' || c == '.' || c == ',';
-  });
+  const bool plainName =
+      std::all_of(settings.Partition.begin(), settings.Partition.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '-' || c == '.' || c == ',';
+      });
   if (!plainName)
     throw std::runtime_error("The partition \"" + settings.Partition +
                              "\" is not a name Slurm takes: letters, digits, \"_\", \"-\", \".\" "

@@ -23,13 +23,10 @@ const jobs::TScriptDialect& kDialect = jobs::kShellDialect;
 void MakeFolder(const std::string& path) {
   std::error_code error;
   fs::create_directories(fs::path(path), error);
-  if (error)
-    throw std::runtime_error("Cannot create folder \"" + path + "\". " + error.message());
+  if (error) throw std::runtime_error("Cannot create folder \"" + path + "\". " + error.message());
 }
 
-std::string FolderOf(const std::string& path) {
-  return path.substr(0, path.rfind('/') + 1);
-}
+std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 
 // The job script: the task's checks, then its script, whose outcome it keeps for the program.
 // Slurm starts it in the job's folder, so the task's files are named from there.
@@ -86,8 +83,7 @@ TJobLayout WriteJobFolder(const selection::TTextList& list, const TJobRequest& r
   const std::string helper = request.Folder + std::string(jobs::kHelperArchive);
   std::error_code error;
   fs::copy_file(request.HelperArchive, helper, fs::copy_options::overwrite_existing, error);
-  if (error)
-    throw std::runtime_error("Cannot create file \"" + helper + "\". " + error.message());
+  if (error) throw std::runtime_error("Cannot create file \"" + helper + "\". " + error.message());
 
   TJobLayout layout{list.CountChecked(), request.Settings.TextsPerTask};
   std::vector<std::string> needed = {
@@ -118,10 +114,10 @@ TJobLayout WriteJobFolder(const selection::TTextList& list, const TJobRequest& r
       textList = std::make_unique<jobs::TScriptFile>(folder + kTaskTexts, false);
       oneStart = std::make_unique<jobs::TOneStart>(
           jobs::TOneStart{paths.Apply(helper), clusterTask + kTaskTexts, *textList});
-      builder = std::make_unique<jobs::TParseScript>(
-          kDialect, paths.Apply(request.ModelPath), false, paths.Apply(request.ArchiveFolder),
-          clusterTask + kTaskStatus, *script, results, oneStart.get(),
-          request.Settings.CpusPerTask);
+      builder = std::make_unique<jobs::TParseScript>(kDialect, paths.Apply(request.ModelPath),
+                                                     false, paths.Apply(request.ArchiveFolder),
+                                                     clusterTask + kTaskStatus, *script, results,
+                                                     oneStart.get(), request.Settings.CpusPerTask);
       inTask = 0;
     }
     const std::string& text = texts.emplace_back(paths.Apply(list.Entry(i).Path));
@@ -132,9 +128,14 @@ TJobLayout WriteJobFolder(const selection::TTextList& list, const TJobRequest& r
   finishTask();
   WriteFile(request.Folder + kJobScript, JobScript(request, layout, needed));
   WriteFile(request.Folder + "README",
-            "Submit this job array from a machine of the cluster with:\n\n    cd " +
-                jobs::QuoteArgument(kDialect, clusterFolder) + " && sbatch " + kJobScript + "\n");
+            "Submit this job array from a machine of the cluster with:\n\n    " +
+                SubmitLine(request) + "\n");
   return layout;
+}
+
+std::string SubmitLine(const TJobRequest& request) {
+  return "cd " + jobs::QuoteArgument(kDialect, request.Paths.Apply(request.Folder)) +
+         " && sbatch " + kJobScript;
 }
 
 }  // namespace cluster

@@ -46,4 +46,8 @@ struct TJobLayout {
 // first path it cannot read. Throws std::runtime_error when a file cannot be written.
 TJobLayout WriteJobFolder(const selection::TTextList& list, const TJobRequest& request);
 
+// The line that submits the job from a machine of the cluster, with its folder as the cluster
+// names it.
+std::string SubmitLine(const TJobRequest& request);
+
 }  // namespace cluster

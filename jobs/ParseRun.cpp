@@ -167,7 +167,7 @@ std::vector<int> FailedTexts(const std::vector<TWorkerScript>& scripts,
 }
 
 std::string FailureMessageFor(const selection::TTextList& list, const std::vector<int>& failed,
-                               int texts, std::uint32_t exitStatus) {
+                              int texts, std::uint32_t exitStatus) {
   std::vector<std::string> named;
   for (int i = 0, ordinal = 0;
        i < list.Count() && named.size() < std::min(kNamedFailures, failed.size()); ++i) {
@@ -298,8 +298,7 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
     window.ShowMessage(FailureMessageFor(list, failed, texts, outcome.ExitStatus));
     return;
   }
-  window.ShowMessage(
-      DoneMessage(settings.SelectedCount, ElapsedSeconds(startTicks, endTicks)));
+  window.ShowMessage(DoneMessage(settings.SelectedCount, ElapsedSeconds(startTicks, endTicks)));
   window.OpenFolder(combinedName
                         ? combinedName->substr(
                               0, platform::LastSeparator(*combinedName, dialect.PathSeparator) + 1)

@@ -6,9 +6,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 
 #include "cluster/ClusterSettings.h"
+#include "cluster/JobFolder.h"
 
 namespace ui {
 
@@ -25,6 +27,10 @@ class TClusterPanel : public QGroupBox {
   cluster::TClusterSettings Settings(int cpusPerTask) const;
   // One combined result is one parser start, which cannot be shared out over tasks.
   void SetOneFile(bool oneFile);
+  // For a job exported to a cluster that sees this computer's folders under another prefix.
+  // Throws std::runtime_error when only one of the two prefixes is given.
+  cluster::TPathMap Paths() const;
+  QPushButton& ExportButton() const { return *export_; }
 
  private:
   void ShowChoice();
@@ -35,6 +41,9 @@ class TClusterPanel : public QGroupBox {
   QSpinBox* textsPerTask_;
   QSpinBox* memory_;
   QSpinBox* timeLimit_;
+  QLineEdit* pathsHere_;
+  QLineEdit* pathsThere_;
+  QPushButton* export_;
   QLabel* note_;
   bool oneFile_ = false;
 };

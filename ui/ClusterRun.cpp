@@ -29,7 +29,8 @@ void TClusterRun::FollowRecorded() {
 void TClusterRun::Follow(cluster::TClusterJob job) {
   job_ = std::move(job);
   widgets_.Bar.setMaximum(0);
-  widgets_.Label.setText(QStringLiteral("Submitted as job %1.").arg(QString::fromStdString(job_->Id())));
+  widgets_.Label.setText(
+      QStringLiteral("Submitted as job %1.").arg(QString::fromStdString(job_->Id())));
   Show(true);
   changed_();
   timer_.start();

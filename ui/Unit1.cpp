@@ -105,6 +105,30 @@ void TForm1::OfferCluster() {
   clusterRun_ = std::make_unique<ui::TClusterRun>(
       desktop_, ui::TClusterRun::TWidgets{*ui_->ProgressBar1, *ui_->lblProgress, *ui_->btnStop},
       [this] { UpdateRunEnabled(); });
+  connect(&clusterPanel_->ExportButton(), &QPushButton::clicked, this,
+          Handler(&TForm1::btnExportClick));
+}
+
+cluster::TJobRequest TForm1::ClusterRequest(std::string folder, cluster::TPathMap paths) const {
+  return {std::move(folder),
+          jobs::ArchiveFolder(programFolder_),
+          modelPath_,
+          jobs::HelperArchive(programFolder_),
+          clusterPanel_->Settings(ui_->spnWorkers->value()),
+          std::move(paths)};
+}
+
+void TForm1::btnExportClick() {
+  if (modelPath_.empty() || selectedCount_ == 0) return;
+  const auto parent = desktop_.ChooseFolder(list_.CurrentFolder());
+  if (!parent) return;
+  const cluster::TJobRequest request =
+      ClusterRequest(cluster::NewJobFolder(*parent + std::string(1, platform::PathSeparator())),
+                     clusterPanel_->Paths());
+  cluster::WriteJobFolder(list_, request);
+  desktop_.Message(
+      "The job is in \"" + request.Folder +
+      "\". Submit it from a machine of the cluster with: " + cluster::SubmitLine(request));
 }
 
 void TForm1::RefreshSelection(std::optional<int> count) {
@@ -118,6 +142,8 @@ void TForm1::RefreshSelection(std::optional<int> count) {
 void TForm1::UpdateRunEnabled() {
   // One job at a time is followed; its progress has the bar.
   ui_->btnRun->setEnabled(!modelPath_.empty() && selectedCount_ > 0 && !FollowingClusterJob());
+  if (clusterPanel_)
+    clusterPanel_->ExportButton().setEnabled(!modelPath_.empty() && selectedCount_ > 0);
 }
 
 void TForm1::ShowCurrentRow() {
@@ -248,10 +274,8 @@ void TForm1::ckbStartOnceClick() { spnWorkersChange(); }
 void TForm1::btnRunClick() {
   if (clusterPanel_ && clusterPanel_->ClusterChosen()) {
     if (selectedCount_ == 0) return;
-    clusterRun_->Submit(list_,
-                        {cluster::NewJobFolder(), jobs::ArchiveFolder(programFolder_), modelPath_,
-                         jobs::HelperArchive(programFolder_),
-                         clusterPanel_->Settings(ui_->spnWorkers->value())},
+    // Submitted from here, the cluster sees this computer's paths.
+    clusterRun_->Submit(list_, ClusterRequest(cluster::NewJobFolder(cluster::JobsFolder()), {}),
                         list_.CurrentFolder());
     return;
   }

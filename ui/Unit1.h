@@ -56,6 +56,9 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   void ckbOneFileClick();
   void ckbStartOnceClick();
   void btnRunClick();
+  void btnExportClick();
+  // The job on the cluster for the checked texts, in `folder`.
+  cluster::TJobRequest ClusterRequest(std::string folder, cluster::TPathMap paths) const;
   void spnWorkersChange();
   void Timer1Timer();
   void btnStopClick();

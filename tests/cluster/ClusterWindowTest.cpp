@@ -39,12 +39,13 @@ class ClusterWindowTest : public ::testing::Test {
   void TearDown() override {
     driver.reset();
     // Nothing of a test outlives it on the cluster.
-    RunProgram("scancel", {"--full", "--quiet", "--user=" + Q(std::getenv("USER") ? std::getenv("USER") : "root")});
+    if (!IsSkipped()) RunProgram("scancel", {"--full", "--quiet", "--me"});
     for (const char* name : {"SLURM_CONF", "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
       ::unsetenv(name);
   }
 
-  // `count` texts in `folder`, each with words of its own; those of `special` hold its text instead.
+  // `count` texts in `folder`, each with words of its own; those of `special` hold its text
+  // instead.
   void WriteTexts(const std::string& folder, int count,
                   const std::map<int, std::string>& special = {}) {
     fs::create_directories(folder);
@@ -52,9 +53,9 @@ class ClusterWindowTest : public ::testing::Test {
       char name[32];
       std::snprintf(name, sizeof name, "/text %03d.txt", i);
       const auto found = special.find(i);
-      std::ofstream(folder + name) << (found != special.end()
-                                           ? found->second
-                                           : "Text" + std::to_string(i) + " speaks first. Then it ends!");
+      std::ofstream(folder + name)
+          << (found != special.end() ? found->second
+                                     : "Text" + std::to_string(i) + " speaks first. Then it ends!");
     }
   }
   void OpenWindow(const std::string& texts) {
@@ -128,8 +129,8 @@ class ClusterWindowTest : public ::testing::Test {
     return WaitForEnd();
   }
   std::string JobState(const std::string& id) {
-    return RunProgram("squeue", {"--noheader", "--array", "--states=all", "--jobs=" + Q(id),
-                                 "--format=%T"})
+    return RunProgram("squeue",
+                      {"--noheader", "--array", "--states=all", "--jobs=" + Q(id), "--format=%T"})
         .output;
   }
   std::string RecordedJobId() {
@@ -211,9 +212,11 @@ TEST_F(ClusterWindowTest, AKilledTaskCostsOnlyItsTexts) {
             "The parsing failed for 2 of 6 texts: " + list.Entry(first).Path + ", " +
                 list.Entry(first + 1).Path)
       << message;
+  // Its texts have no result, or the empty one a redirection leaves; the others have theirs.
   for (int i = 0; i < 6; ++i) {
-    const std::string& path = list.Entry(i).Path;
-    EXPECT_EQ(fs::exists(path.substr(0, path.size() - 4) + ".par"), i / 2 != held / 2) << path;
+    const std::string result = list.Entry(i).Path.substr(0, list.Entry(i).Path.size() - 4) + ".par";
+    const bool parsed = fs::exists(result) && fs::file_size(result) > 0;
+    EXPECT_EQ(parsed, i / 2 != held / 2) << result << TaskOutputs();
   }
 }
 
@@ -229,7 +232,8 @@ TEST_F(ClusterWindowTest, TheNextStartFindsARunningJobAndStopCancelsEveryTask) {
   driver->Click("btnRun");
   ASSERT_TRUE(WaitFor([&] {
     return driver->Get<QLabel>("lblProgress")->text().contains("2 running");
-  })) << driver->Get<QLabel>("lblProgress")->text().toStdString() << TaskOutputs();
+  })) << driver->Get<QLabel>("lblProgress")->text().toStdString()
+      << TaskOutputs();
   const std::string id = RecordedJobId();
 
   // The window closes while the job runs, and the next start follows it.
@@ -286,6 +290,51 @@ TEST_F(ClusterWindowTest, OneCombinedResultStaysOnThisComputerAndSaysWhy) {
   EXPECT_EQ(driver->Messages()[0].rfind("3 file(s), ", 0), 0u);
   EXPECT_TRUE(fs::exists(temp.Path() + "/all.tag"));
   EXPECT_FALSE(fs::exists(temp.Path() + "/data/quillmark/cluster-job"));
+}
+
+TEST_F(ClusterWindowTest, AnExportedJobSubmittedByHandGivesTheResultsOfALocalRun) {
+  // The cluster sees this computer's "here" as "view".
+  const std::string here = temp.MakeFolder("here"), view = temp.Path() + "/view";
+  fs::create_directory_symlink(here, view);
+  const std::string texts = here + "/texts";
+  WriteTexts(texts, 10, {{3, "fail"}});
+  OpenWindow(texts);
+  const std::string local = RunHere();
+  const auto localResults = TakeResults(texts);
+  ChooseTarget(true);
+  SetBox("spnTextsPerTask", 4);
+  driver->Get<QLineEdit>("edtPathsHere")->setFocus();
+  QTest::keyClicks(driver->Get<QLineEdit>("edtPathsHere"), Q(here));
+  driver->Get<QLineEdit>("edtPathsThere")->setFocus();
+  QTest::keyClicks(driver->Get<QLineEdit>("edtPathsThere"), Q(view));
+  driver->answers.folders.push_back(Q(temp.MakeFolder("here/exports")));
+
+  driver->Click("btnExport");
+
+  ASSERT_EQ(driver->Messages().size(), 1u);
+  const std::string message = driver->Messages()[0];
+  const std::string submit = message.substr(message.find("cd '"));
+  EXPECT_EQ(submit.rfind("cd '" + view + "/exports/quillmark-", 0), 0u) << message;
+  const std::string folder = message.substr(15, message.find('"', 15) - 15);
+  EXPECT_EQ(submit, "cd '" + view + folder.substr(here.size()) + "' && sbatch job.sh") << message;
+  EXPECT_NE(ReadFile(folder + "README").find(submit), std::string::npos);
+  EXPECT_EQ(ReadFile(folder + "job.sh").find(here), std::string::npos);
+  EXPECT_EQ(ReadFile(folder + "tasks/1/result.sh").find(here), std::string::npos);
+  EXPECT_TRUE(TakeResults(texts).empty());  // nothing ran
+
+  // As a user would, on a machine of the cluster.
+  const TOutcome submitted = RunProgram("/bin/sh", {"-c", Q(submit)});
+  ASSERT_EQ(submitted.status, 0) << submitted.output;
+  const std::string id = submitted.output.substr(submitted.output.rfind(' ') + 1);
+  ASSERT_TRUE(WaitFor([&] {
+    const std::string states = JobState(id.substr(0, id.find('\n')));
+    return !states.empty() && states.find("PENDING") == std::string::npos &&
+           states.find("RUNNING") == std::string::npos &&
+           states.find("COMPLETING") == std::string::npos;
+  })) << TaskOutputs();
+  EXPECT_EQ(TakeResults(texts), localResults) << TaskOutputs();
+  EXPECT_NE(local.find("The parsing failed for 1 of 10 texts"), std::string::npos);
+  EXPECT_EQ(ReadFile(folder + "tasks/1/status").find("failed"), std::string::npos);
 }
 
 TEST_F(ClusterWindowTest, TheSettingsAreRemembered) {

@@ -51,9 +51,9 @@ TEST_F(JobFolderTest, TheTextsAreSharedOutInListOrderWithTheTaskSettings) {
                              "t4.txt|" + corpus + "t4.par|");
   EXPECT_EQ(TaskList(2), corpus + "more/it's.txt|" + corpus + "more/it's.par|");
   const std::string job = ReadFile(request.Folder + "job.sh");
-  for (const char* line : {"#SBATCH --array=1-2\n", "#SBATCH --partition=short\n",
-                           "#SBATCH --cpus-per-task=2\n", "#SBATCH --mem=2000M\n",
-                           "#SBATCH --time=30\n", "#SBATCH --output=tasks/%a/slurm.out\n"})
+  for (const char* line :
+       {"#SBATCH --array=1-2\n", "#SBATCH --partition=short\n", "#SBATCH --cpus-per-task=2\n",
+        "#SBATCH --mem=2000M\n", "#SBATCH --time=30\n", "#SBATCH --output=tasks/%a/slurm.out\n"})
     EXPECT_NE(job.find(line), std::string::npos) << line;
   // A text of each folder is checked, quoted for the shell.
   EXPECT_NE(job.find("n '" + corpus + "t0.txt'\n"), std::string::npos) << job;
@@ -74,8 +74,9 @@ TEST_F(JobFolderTest, PathsArePutAsTheClusterSeesThem) {
   request.Paths = {temp.Path() + "/", "/scratch/me/"};
   cluster::WriteJobFolder(list, request);
 
-  EXPECT_EQ(TaskList(2), "/scratch/me/corpus/t4.txt|/scratch/me/corpus/t4.par|"
-                         "/scratch/me/corpus/more/it's.txt|/scratch/me/corpus/more/it's.par|");
+  EXPECT_EQ(TaskList(2),
+            "/scratch/me/corpus/t4.txt|/scratch/me/corpus/t4.par|"
+            "/scratch/me/corpus/more/it's.txt|/scratch/me/corpus/more/it's.par|");
   const std::string script = ReadFile(cluster::TaskFolder(request.Folder, 2) + "result.sh");
   EXPECT_NE(script.find("cd '/scratch/me/parser/'"), std::string::npos) << script;
   EXPECT_NE(script.find("'/scratch/me/parser/english.ser.gz'"), std::string::npos) << script;
