@@ -66,7 +66,15 @@ TClusterJob::TClusterJob(std::string folder, const TCommandRunner& run)
 TClusterJob TClusterJob::Submit(const selection::TTextList& list, const TJobRequest& request,
                                 const std::string& resultsFolder, const TCommandRunner& run) {
   const TJobLayout layout = WriteJobFolder(list, request);
-  const std::string id = SubmittedJobId(run(SubmitCommand(request.Folder)));
+  std::string id;
+  try {
+    id = SubmittedJobId(run(SubmitCommand(request.Folder)));
+  } catch (const std::runtime_error&) {
+    // A new folder of this job's own, of no use once Slurm has refused the job.
+    std::error_code error;
+    fs::remove_all(fs::path(request.Folder), error);
+    throw;
+  }
   WriteAll(request.Folder + kResultsFile, resultsFolder);
   WriteAll(request.Folder + kJobFile, "id " + id + "\ntexts " + std::to_string(layout.Texts) +
                                           "\nper " + std::to_string(layout.TextsPerTask) +
@@ -84,7 +92,14 @@ std::optional<TClusterJob> TClusterJob::Recorded(const TCommandRunner& run) {
   const std::string folder = ReadAll(RecordPath());
   if (folder.empty() || !Exists(folder + kJobFile)) return std::nullopt;
   TClusterJob job(folder, run);
-  job.Load();
+  try {
+    job.Load();
+  } catch (const std::exception&) {
+    // Said once: a record that cannot be read would otherwise stop every start.
+    std::remove(RecordPath().c_str());
+    throw std::runtime_error("The job recorded in \"" + folder +
+                             "\" cannot be read, and is not followed any more.");
+  }
   return job;
 }
 
@@ -92,10 +107,11 @@ void TClusterJob::Load() {
   std::istringstream fields(ReadAll(folder_ + kJobFile));
   std::map<std::string, std::string> values;
   for (std::string key, value; fields >> key >> value;) values[key] = value;
-  id_ = values["id"];
-  layout_.Texts = std::stoi(values["texts"]);
-  layout_.TextsPerTask = std::stoi(values["per"]);
-  submittedMilliseconds_ = std::stoll(values["submitted"]);
+  id_ = values.at("id");
+  layout_.Texts = std::stoi(values.at("texts"));
+  layout_.TextsPerTask = std::stoi(values.at("per"));
+  submittedMilliseconds_ = std::stoll(values.at("submitted"));
+  if (layout_.Texts < 1 || layout_.TextsPerTask < 1) throw std::runtime_error("no texts");
   resultsFolder_ = ReadAll(folder_ + kResultsFile);
   status_.clear();
   for (int task = 1; task <= layout_.Tasks(); ++task)

@@ -337,6 +337,26 @@ TEST_F(ClusterWindowTest, AnExportedJobSubmittedByHandGivesTheResultsOfALocalRun
   EXPECT_EQ(ReadFile(folder + "tasks/1/status").find("failed"), std::string::npos);
 }
 
+TEST_F(ClusterWindowTest, AJobSlurmRefusesIsShownInSlurmsWordsAndLeavesNothing) {
+  const std::string texts = temp.Path() + "/texts";
+  WriteTexts(texts, 2);
+  OpenWindow(texts);
+  ChooseTarget(true);
+  driver->Get<QLineEdit>("edtPartition")->setFocus();
+  QTest::keyClicks(driver->Get<QLineEdit>("edtPartition"), "nowhere");
+
+  driver->Click("btnRun");
+
+  ASSERT_EQ(driver->Errors().size(), 1u);
+  EXPECT_EQ(driver->Errors()[0].rfind("Slurm did not take the job: sbatch: error: ", 0), 0u)
+      << driver->Errors()[0];
+  EXPECT_NE(driver->Errors()[0].find("nowhere"), std::string::npos) << driver->Errors()[0];
+  EXPECT_TRUE(fs::is_empty(temp.Path() + "/data/quillmark/jobs"));
+  EXPECT_FALSE(fs::exists(temp.Path() + "/data/quillmark/cluster-job"));
+  EXPECT_FALSE(driver->Get("ProgressBar1")->isVisible());
+  EXPECT_TRUE(driver->Enabled("btnRun"));
+}
+
 TEST_F(ClusterWindowTest, TheSettingsAreRemembered) {
   const std::string texts = temp.Path() + "/texts";
   WriteTexts(texts, 1);
