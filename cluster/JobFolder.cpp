@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "jobs/JavaNames.h"
 #include "jobs/ParseScript.h"
 #include "jobs/ParserInterface.h"
 #include "jobs/ResultPaths.h"
@@ -52,6 +53,15 @@ std::string JobScript(const TJobRequest& request, const TJobLayout& layout,
   return script;
 }
 
+// Java is given these names as they are: one it would read as another cannot be used.
+void RequireJavaReads(const jobs::TJavaNames& java, std::string_view what,
+                      const std::string& path) {
+  if (!java.ReadsBack(path))
+    throw std::runtime_error("The job cannot be written: the name of " + std::string(what) + " \"" +
+                             path +
+                             "\" holds letters or signs that Java cannot read back unchanged.");
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
   jobs::TScriptFile file(path, false);
   file.Write(bytes);
@@ -93,6 +103,15 @@ TJobLayout WriteJobFolder(const selection::TTextList& list, const TJobRequest& r
   // The texts as the cluster names them; the scripts keep views of them.
   std::deque<std::string> texts;
   jobs::TResultPaths results('/');
+  // As on this computer, a name Java would not read back is given as a link in the task's folder;
+  // a link made here points to the cluster's paths only where those are this computer's.
+  const platform::TJavaLocale locale = platform::JavaLocale();
+  {
+    const jobs::TJavaNames java(locale, request.Folder);
+    RequireJavaReads(java, "the model", paths.Apply(request.ModelPath));
+    RequireJavaReads(java, "the job's folder", clusterFolder);
+  }
+  std::unique_ptr<jobs::TJavaNames> java;
   std::unique_ptr<jobs::TScriptFile> script, textList;
   std::unique_ptr<jobs::TOneStart> oneStart;
   std::unique_ptr<jobs::TParseScript> builder;
@@ -110,17 +129,19 @@ TJobLayout WriteJobFolder(const selection::TTextList& list, const TJobRequest& r
       const std::string folder = TaskFolder(request.Folder, ++task);
       const std::string clusterTask = TaskFolder(clusterFolder, task);
       MakeFolder(folder);
+      java = std::make_unique<jobs::TJavaNames>(locale, folder);
       script = std::make_unique<jobs::TScriptFile>(folder + std::string(kDialect.ScriptName));
       textList = std::make_unique<jobs::TScriptFile>(folder + kTaskTexts, false);
       oneStart = std::make_unique<jobs::TOneStart>(
           jobs::TOneStart{paths.Apply(helper), clusterTask + kTaskTexts, *textList});
-      builder = std::make_unique<jobs::TParseScript>(kDialect, paths.Apply(request.ModelPath),
-                                                     false, paths.Apply(request.ArchiveFolder),
-                                                     clusterTask + kTaskStatus, *script, results,
-                                                     oneStart.get(), request.Settings.CpusPerTask);
+      builder = std::make_unique<jobs::TParseScript>(
+          kDialect, paths.Apply(request.ModelPath), false, paths.Apply(request.ArchiveFolder),
+          clusterTask + kTaskStatus, *script, results, oneStart.get(), request.Settings.CpusPerTask,
+          java.get());
       inTask = 0;
     }
     const std::string& text = texts.emplace_back(paths.Apply(list.Entry(i).Path));
+    if (!paths.Here.empty()) RequireJavaReads(*java, "the text", text);
     if (textFolders.insert(FolderOf(text)).second) needed.push_back(text);
     builder->AddText(text);
     ++inTask;

@@ -171,6 +171,23 @@ TEST_F(ClusterWindowTest, TwoHundredTextsInFourTasksGiveTheResultsOfALocalRun) {
   EXPECT_TRUE(driver->Enabled("btnRun"));
 }
 
+TEST_F(ClusterWindowTest, NamesJavaWouldNotReadBackReachTheParserAsOnThisComputer) {
+  const std::string texts = temp.Path() + "/texts";
+  WriteTexts(texts, 2);
+  // Not UTF-8, and a name with a control character.
+  std::ofstream(texts + "/caf\xE9.txt") << "Latin speaks first.";
+  std::ofstream(texts + "/tab\there.txt") << "Tab speaks first.";
+  OpenWindow(texts);
+  ASSERT_EQ(RunHere().rfind("4 file(s), ", 0), 0u);
+  const auto here = TakeResults(texts);
+  ASSERT_EQ(here.size(), 4u);
+
+  const std::string message = RunOnCluster(1);
+
+  EXPECT_EQ(message.rfind("4 file(s), ", 0), 0u) << message << TaskOutputs();
+  EXPECT_EQ(TakeResults(texts), here);
+}
+
 TEST_F(ClusterWindowTest, FailedTextsAreNamedAsInALocalRun) {
   const std::string texts = temp.Path() + "/texts";
   WriteTexts(texts, 12, {{2, "fail"}, {9, "fail"}, {10, "die"}});

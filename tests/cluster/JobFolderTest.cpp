@@ -87,6 +87,19 @@ TEST_F(JobFolderTest, PathsArePutAsTheClusterSeesThem) {
             std::string::npos);
 }
 
+TEST_F(JobFolderTest, ANameJavaWouldNotReadBackIsGivenAsALinkInTheTasksFolder) {
+  selection::TTextList odd;
+  odd.AddText(temp.Write("corpus/caf\xE9.txt", "x"), "", prompts);
+  cluster::WriteJobFolder(odd, request);
+
+  const std::string task = cluster::TaskFolder(request.Folder, 1);
+  EXPECT_EQ(TaskList(1), task + "text-1|" + task + "result-2|") << TaskList(1);
+  EXPECT_EQ(fs::read_symlink(task + "text-1"), temp.Path() + "/corpus/caf\xE9.txt");
+  // Exported to other paths, such a link would point to this computer's: it is refused.
+  request.Paths = {temp.Path() + "/", "/scratch/me/"};
+  EXPECT_THROW(cluster::WriteJobFolder(odd, request), std::runtime_error);
+}
+
 TEST_F(JobFolderTest, SettingsSlurmWouldMisreadAreRefused) {
   for (const char* partition : {"a b", "x\n#SBATCH --uid=0", "p;rm"}) {
     request.Settings.Partition = partition;
