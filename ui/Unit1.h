@@ -18,6 +18,7 @@
 #include "ui/ClusterRun.h"
 #include "ui/ConsoleWindow.h"
 #include "ui/QtDesktop.h"
+#include "ui/ResultsWindow.h"
 #include "ui/TextListModel.h"
 
 namespace Ui {
@@ -35,6 +36,7 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   int SelectedCount() const { return selectedCount_; }
   const std::string& ModelPath() const { return modelPath_; }
   ui::TConsoleWindow& ConsoleWindow();
+  ui::TResultsWindow& ResultsWindow();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -65,6 +67,10 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   void lbRunGUIClick();
   void lbRunGUIMouseEnter();
   void lbRunGUIMouseLeave();
+  void btnViewResultsClick();
+  void clbFileListDblClick(int row);
+  void btnViewRunClick();
+  void ShowResults(std::vector<jobs::TRunResult> results);
 
   // Recounts the checks (or takes `count`), rewrites the status line and enables the settings
   // and "Parse Now!" by the rules.
@@ -96,6 +102,7 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   void StopBusyTimer() override;
   void ShowMessage(const std::string& text) override;
   void OpenFolder(const std::string& path) override;
+  void OfferResults(std::vector<jobs::TRunResult> results) override;
   platform::TConsole& Console(const std::string& title) override;
 
   std::unique_ptr<Ui::TForm1> ui_;
@@ -108,6 +115,8 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   // Where `sbatch` is on the search path: the choice of a cluster, and the job it follows.
   ui::TClusterPanel* clusterPanel_ = nullptr;
   std::unique_ptr<ui::TClusterRun> clusterRun_;
+  std::unique_ptr<ui::TResultsWindow> results_;  // the viewer, made when first opened
+  std::vector<jobs::TRunResult> runResults_;     // what the last run that went well wrote
   QTimer Timer1;
   std::function<jobs::TProgress()> progress_;  // how far a running script is, when it can tell
   std::string modelPath_;
