@@ -1,7 +1,6 @@
 #include "ui/Unit1.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QKeyEvent>
 #include <QThread>
 #include <QToolTip>
@@ -107,7 +106,7 @@ void TForm1::FormCreate() {
 
 void TForm1::OfferCluster() {
   clusterPanel_ = new ui::TClusterPanel(ui_->tabSettings);
-  ui_->rightColumn->insertWidget(ui_->rightColumn->indexOf(ui_->gbSetting) + 1, clusterPanel_);
+  ui_->rightColumn->insertWidget(ui_->rightColumn->indexOf(ui_->ckbStartOnce) + 1, clusterPanel_);
   clusterRun_ = std::make_unique<ui::TClusterRun>(
       desktop_, ui::TClusterRun::TWidgets{*ui_->ProgressBar1, *ui_->lblProgress, *ui_->btnStop},
       [this] { UpdateRunEnabled(); });
@@ -206,8 +205,8 @@ void TForm1::clbFileListClickCheck() {
 void TForm1::lblDirClick() { desktop_.OpenFolder(list_.CurrentFolder()); }
 
 std::string TForm1::FilterExpression() const {
-  // Matched against path bytes, so in their encoding: the ANSI code page on Windows.
-  return selection::TrimFilterText(QFile::encodeName(ui_->edtFileFilter->text()).toStdString());
+  // Matched against path bytes, so in their encoding.
+  return selection::TrimFilterText(ui::CoreBytes(ui_->edtFileFilter->text()));
 }
 
 void TForm1::edtFileFilterChange() { ui_->btnFilter->setEnabled(!FilterExpression().empty()); }
@@ -271,11 +270,15 @@ void TForm1::ckbOneFileClick() {
   // that many sentences at once.
   ui_->ckbStartOnce->setEnabled(!ui_->ckbOneFile->isChecked());
   if (clusterPanel_) clusterPanel_->SetOneFile(ui_->ckbOneFile->isChecked());
-  spnWorkersChange();
+  ckbStartOnceClick();
 }
 
-// One start parses with one heap however many texts are parsed at a time.
-void TForm1::ckbStartOnceClick() { spnWorkersChange(); }
+// One start parses with one heap however many texts are parsed at a time, and takes its texts
+// from a list file, which carries names that a script's command line cannot.
+void TForm1::ckbStartOnceClick() {
+  list_.SetNamesGoInListFile(ui_->ckbStartOnce->isChecked() && !ui_->ckbOneFile->isChecked());
+  spnWorkersChange();
+}
 
 void TForm1::btnRunClick() {
   ui_->btnViewRun->setVisible(false);  // until this run has gone well
