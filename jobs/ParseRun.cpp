@@ -10,6 +10,7 @@
 #include "jobs/JavaNames.h"
 #include "jobs/ParseScript.h"
 #include "jobs/ParserInterface.h"
+#include "jobs/RunMessages.h"
 #include "jobs/StatusFile.h"
 
 namespace jobs {
@@ -232,21 +233,15 @@ std::vector<int> FailedTexts(const std::vector<TWorkerScript>& scripts,
   return failed;
 }
 
-std::string FailureMessage(const selection::TTextList& list, const std::vector<int>& failed,
-                           int texts, std::uint32_t exitStatus) {
-  const std::string status = std::to_string(static_cast<std::int32_t>(exitStatus));
-  if (failed.empty()) return "The parsing failed with exit status " + status + ".";
-  constexpr std::size_t kNamed = 3;
-  std::string message = "The parsing failed for " + std::to_string(failed.size()) + " of " +
-                        std::to_string(texts) + " texts: ";
-  std::size_t named = 0;
-  for (int i = 0, ordinal = 0; i < list.Count() && named < std::min(kNamed, failed.size()); ++i) {
+std::string FailureMessageFor(const selection::TTextList& list, const std::vector<int>& failed,
+                              int texts, std::uint32_t exitStatus) {
+  std::vector<std::string> named;
+  for (int i = 0, ordinal = 0;
+       i < list.Count() && named.size() < std::min(kNamedFailures, failed.size()); ++i) {
     if (!list.Entry(i).Checked) continue;
-    if (ordinal++ != failed[named]) continue;
-    message += (named++ ? ", " : "") + list.Entry(i).Path;
+    if (ordinal++ == failed[named.size()]) named.push_back(list.Entry(i).Path);
   }
-  if (failed.size() > kNamed) message += ", ...";
-  return message + " (exit status " + status + ").";
+  return jobs::FailureMessage(failed.size(), texts, named, exitStatus);
 }
 
 // What a run that went well wrote: each checked text's result, named as the script named it, or
@@ -397,13 +392,10 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
   textsDone();
   const std::vector<int> failed = FailedTexts(scripts, coverage, startOnce);
   if (outcome.ExitStatus != 0 || !failed.empty()) {
-    window.ShowMessage(FailureMessage(list, failed, texts, outcome.ExitStatus));
+    window.ShowMessage(FailureMessageFor(list, failed, texts, outcome.ExitStatus));
     return;
   }
-  window.ShowMessage(
-      std::to_string(settings.SelectedCount) + " file(s), " +
-      FormatSeconds(ElapsedSeconds(startTicks, endTicks), platform::DecimalSeparator()) +
-      " second(s)!");
+  window.ShowMessage(DoneMessage(settings.SelectedCount, ElapsedSeconds(startTicks, endTicks)));
   window.OpenFolder(combinedName
                         ? combinedName->substr(
                               0, platform::LastSeparator(*combinedName, dialect.PathSeparator) + 1)

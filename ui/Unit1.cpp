@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "cluster/ClusterJob.h"
 #include "jobs/ElapsedTime.h"
 #include "jobs/ParseRun.h"
 #include "jobs/ParseScript.h"
@@ -95,6 +96,7 @@ TForm1::TForm1(ui::TQtDesktop& desktop, std::string programFolder, QWidget* pare
             list_.SelectEntry(current.isValid() ? current.row() : -1);
           });
   ui_->edtFileFilter->installEventFilter(this);
+  if (cluster::SlurmAvailable()) OfferCluster();
 
   Guarded([this] { FormCreate(); });
 }
@@ -121,6 +123,41 @@ void TForm1::FormCreate() {
   ui_->plSettings->setEnabled(false);
   ui_->btnRun->setEnabled(false);
   ui_->PageControl1->setCurrentWidget(ui_->tabSettings);
+  if (clusterRun_) clusterRun_->FollowRecorded();
+}
+
+void TForm1::OfferCluster() {
+  clusterPanel_ = new ui::TClusterPanel(ui_->tabSettings);
+  ui_->rightColumn->insertWidget(ui_->rightColumn->indexOf(ui_->ckbStartOnce) + 1, clusterPanel_);
+  clusterRun_ = std::make_unique<ui::TClusterRun>(
+      desktop_, ui::TClusterRun::TWidgets{*ui_->ProgressBar1, *ui_->lblProgress, *ui_->btnStop},
+      [this] { UpdateRunEnabled(); });
+  connect(&clusterPanel_->ExportButton(), &QPushButton::clicked, this,
+          Handler(&TForm1::btnExportClick));
+}
+
+cluster::TJobRequest TForm1::ClusterRequest(std::string folder, cluster::TPathMap paths) const {
+  return {std::move(folder),
+          jobs::ArchiveFolder(programFolder_),
+          modelPath_,
+          ParserOptions(),
+          jobs::HelperArchive(programFolder_),
+          clusterPanel_->Settings(ui_->spnWorkers->value()),
+          std::move(paths)};
+}
+
+void TForm1::btnExportClick() {
+  if (modelPath_.empty() || selectedCount_ == 0) return;
+  const auto parent = desktop_.ChooseFolder(list_.CurrentFolder());
+  if (!parent) return;
+  WaitForModel();
+  const cluster::TJobRequest request =
+      ClusterRequest(cluster::NewJobFolder(*parent + std::string(1, platform::PathSeparator())),
+                     clusterPanel_->Paths());
+  cluster::WriteJobFolder(list_, request);
+  desktop_.Message(
+      "The job is in \"" + request.Folder +
+      "\". Submit it from a machine of the cluster with: " + cluster::SubmitLine(request));
 }
 
 void TForm1::RefreshSelection(std::optional<int> count) {
@@ -132,9 +169,12 @@ void TForm1::RefreshSelection(std::optional<int> count) {
 }
 
 void TForm1::UpdateRunEnabled() {
-  // The parser writes nothing at all without an output format.
+  // The parser writes nothing at all without an output format; one job at a time is followed,
+  // and its progress has the bar.
   ui_->btnRun->setEnabled(!modelPath_.empty() && selectedCount_ > 0 &&
-                          !ParserChoices().OutputFormats.empty());
+                          !ParserChoices().OutputFormats.empty() && !FollowingClusterJob());
+  if (clusterPanel_)
+    clusterPanel_->ExportButton().setEnabled(!modelPath_.empty() && selectedCount_ > 0);
 }
 
 void TForm1::ShowCurrentRow() {
@@ -352,6 +392,7 @@ void TForm1::ckbOneFileClick() {
   // One combined result is one start of the parser already; texts at a time then has it parse
   // that many sentences at once.
   ui_->ckbStartOnce->setEnabled(!ui_->ckbOneFile->isChecked());
+  if (clusterPanel_) clusterPanel_->SetOneFile(ui_->ckbOneFile->isChecked());
   ckbStartOnceClick();
 }
 
@@ -365,6 +406,13 @@ void TForm1::ckbStartOnceClick() {
 void TForm1::btnRunClick() {
   ui_->btnViewRun->setVisible(false);  // until this run has gone well
   WaitForModel();
+  if (clusterPanel_ && clusterPanel_->ClusterChosen()) {
+    if (selectedCount_ == 0) return;
+    // Submitted from here, the cluster sees this computer's paths.
+    clusterRun_->Submit(list_, ClusterRequest(cluster::NewJobFolder(cluster::JobsFolder()), {}),
+                        list_.CurrentFolder());
+    return;
+  }
   jobs::ParseRun(list_,
                  {jobs::ArchiveFolder(programFolder_), modelPath_, ParserOptions(),
                   ui_->ckbOneFile->isChecked(), selectedCount_, ui_->spnWorkers->value(),
@@ -399,7 +447,13 @@ void TForm1::Timer1Timer() {
   ui_->lblProgress->setVisible(true);
 }
 
-void TForm1::btnStopClick() { ConsoleWindow().Stop(); }
+void TForm1::btnStopClick() {
+  if (FollowingClusterJob()) {
+    clusterRun_->Stop();
+    return;
+  }
+  ConsoleWindow().Stop();
+}
 
 void TForm1::lbRunGUIClick() {
   // From the folder of the archive the scripts use, so that its relative class path finds it.

@@ -17,6 +17,8 @@
 #include "jobs/WindowOps.h"
 #include "modelinfo/ModelInfo.h"
 #include "selection/TextList.h"
+#include "ui/ClusterPanel.h"
+#include "ui/ClusterRun.h"
 #include "ui/ConsoleWindow.h"
 #include "ui/QtDesktop.h"
 #include "ui/ResultsWindow.h"
@@ -62,6 +64,9 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   void ckbOneFileClick();
   void ckbStartOnceClick();
   void btnRunClick();
+  void btnExportClick();
+  // The job on the cluster for the checked texts, in `folder`.
+  cluster::TJobRequest ClusterRequest(std::string folder, cluster::TPathMap paths) const;
   void spnWorkersChange();
   void ParserChoiceChange();
   void ModelTimerTimer();
@@ -78,6 +83,8 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   // Recounts the checks (or takes `count`), rewrites the status line and enables the settings
   // and "Parse Now!" by the rules.
   void RefreshSelection(std::optional<int> count = std::nullopt);
+  void OfferCluster();
+  bool FollowingClusterJob() const { return clusterRun_ && clusterRun_->Following(); }
   void UpdateRunEnabled();
   // After texts were added: the folder label and the list tools once the list holds any, and a
   // refresh whenever it holds any or held some before.
@@ -121,6 +128,9 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   ui::TTextListModel model_{list_};
   // A window of its own that stays in front of this one, made when a run first needs it.
   std::unique_ptr<ui::TConsoleWindow> console_;
+  // Where `sbatch` is on the search path: the choice of a cluster, and the job it follows.
+  ui::TClusterPanel* clusterPanel_ = nullptr;
+  std::unique_ptr<ui::TClusterRun> clusterRun_;
   std::unique_ptr<ui::TResultsWindow> results_;  // the viewer, made when first opened
   std::vector<jobs::TRunResult> runResults_;     // what the last run that went well wrote
   QTimer Timer1;
