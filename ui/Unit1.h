@@ -49,6 +49,7 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   void edtFileFilterKeyPress(const QKeyEvent& key);
   void btnFilterClick();
   void btnSelAllClick();
+  void btnSelUnparsedClick();
   void btnClearSelClick();
   void btnLoadParserClick();
   void ckbOneFileClick();
@@ -65,6 +66,8 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   // and "Parse Now!" by the rules.
   void RefreshSelection(std::optional<int> count = std::nullopt);
   void UpdateRunEnabled();
+  // What "Select Unparsed" says it covers, which one-file mode narrows.
+  void ShowUnparsedScope();
   // After texts were added: the folder label and the list tools once the list holds any, and a
   // refresh whenever it holds any or held some before.
   void ShowAdded(bool hadTexts);

@@ -57,6 +57,8 @@ class ParseRunTest : public ::testing::Test {
     path = std::make_unique<TScopedEnvironment>("PATH", bin + ":" + std::getenv("PATH"));
     runtime = temp.MakeFolder("runtime");
     runtimeEnvironment = std::make_unique<TScopedEnvironment>("XDG_RUNTIME_DIR", runtime);
+    // Where runs record their finished texts: never the user's own.
+    dataEnvironment = std::make_unique<TScopedEnvironment>("XDG_DATA_HOME", temp.Path() + "/data");
     texts = temp.MakeFolder("texts");
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
       temp.Write(std::string("texts/") + name, "x");
@@ -103,7 +105,7 @@ class ParseRunTest : public ::testing::Test {
   }
 
   TTempFolder temp;
-  std::unique_ptr<TScopedEnvironment> path, runtimeEnvironment;
+  std::unique_ptr<TScopedEnvironment> path, runtimeEnvironment, dataEnvironment;
   std::string runtime, texts;
   selection::TTextList list;
   TFakeWindow window{list};

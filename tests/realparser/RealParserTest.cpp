@@ -28,6 +28,8 @@ class RealParserTest : public ::testing::Test {
     ASSERT_TRUE(fs::exists(kParserFolder + "englishPCFG.ser.gz"))
         << "no real parser in " << kParserFolder
         << "; ctest fetches it first, or run scripts/get-parser with that folder";
+    // Where runs record their finished texts: never the user's own.
+    ::setenv("XDG_DATA_HOME", (temp.Path() + "/data").c_str(), 1);
     program = temp.MakeFolder("program") + "/";
     fs::create_symlink(kParserFolder + "stanford-parser.jar", program + "stanford-parser.jar");
     fs::copy_file(QUILLMARK_HELPER_JAR, program + "quillmark-texts.jar");
@@ -51,6 +53,8 @@ class RealParserTest : public ::testing::Test {
     EXPECT_NE(output.find("nsubj("), std::string::npos) << output;
     EXPECT_NE(output.find(word), std::string::npos) << output;
   }
+
+  void TearDown() override { ::unsetenv("XDG_DATA_HOME"); }
 
   TTempFolder temp;
   std::string program, model, fox, mary;

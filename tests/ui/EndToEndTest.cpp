@@ -157,13 +157,15 @@ TEST_F(EndToEndTest, MissingModelOrTextEndsInAFailureWithoutFolder) {
   const TCase cases[] = {
       {"missing model", [&] { driver->ChooseModel(temp.Path() + "/models/none.ser.gz"); },
        "The parsing failed for 8 of 8 texts: " + list.Entry(0).Path + ", " + list.Entry(1).Path +
-           ", " + list.Entry(2).Path + ", ... (exit status 1)."},
+           ", " + list.Entry(2).Path +
+           ", ... (exit status 1). 8 of 8 texts were not parsed; \"Select Unparsed\" ticks them."},
       {"missing text",
        [&] {
          driver->ChooseModel(model);
          fs::remove(list.Entry(3).Path);
        },
-       "The parsing failed for 1 of 8 texts: " + list.Entry(3).Path + " (exit status 1)."},
+       "The parsing failed for 1 of 8 texts: " + list.Entry(3).Path +
+           " (exit status 1). 1 of 8 texts were not parsed; \"Select Unparsed\" ticks them."},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -270,7 +272,8 @@ TEST_F(HeldRunTest, ClosingTheConsoleStopsTheRunAndSaysSo) {
     driver->form.ConsoleWindow().close();
     return true;
   });
-  EXPECT_EQ(Messages(), std::vector<std::string>{"The parsing was stopped."});
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind("The parsing was stopped. ", 0), 0u) << Messages()[0];
   EXPECT_TRUE(OpenedFolders().empty());
   EXPECT_FALSE(ScriptLeft());
   EXPECT_TRUE(driver->Get("PageControl1")->isEnabled());
@@ -318,7 +321,8 @@ TEST_F(HeldRunTest, TheStopButtonStopsTheRunAsClosingTheConsoleDoes) {
     QTest::mouseClick(stop, Qt::LeftButton);
     return true;
   });
-  EXPECT_EQ(Messages(), std::vector<std::string>{"The parsing was stopped."});
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind("The parsing was stopped. ", 0), 0u) << Messages()[0];
   EXPECT_TRUE(OpenedFolders().empty());
   EXPECT_FALSE(ScriptLeft());
   EXPECT_FALSE(driver->form.ConsoleWindow().isVisible());
@@ -400,8 +404,10 @@ TEST_F(EndToEndTest, TwoTextsAtATimeParseEveryTextAndNameTheOneThatFailed) {
 
   Run();
 
-  EXPECT_EQ(Messages(), std::vector<std::string>{"The parsing failed for 1 of 8 texts: " + missing +
-                                                 " (exit status 1)."});
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{
+                "The parsing failed for 1 of 8 texts: " + missing +
+                " (exit status 1). 1 of 8 texts were not parsed; \"Select Unparsed\" ticks them."});
   for (const auto& [text, word] : words) {
     if (text == missing) continue;
     EXPECT_NE(ReadFile(text.substr(0, text.rfind('.')) + ".par").find("(X " + word + ")"),
@@ -493,10 +499,12 @@ TEST_F(EndToEndTest, StartingTheParserOnceKeepsFailuresToTheirTexts) {
 
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_TRUE(std::regex_match(
-        Messages()[0], std::regex(std::regex_replace("The parsing failed for 3 of 8 texts: " +
-                                                         missing + ", " + failing + ", " + dying,
-                                                     std::regex(R"([.^$|()\[\]{}*+?])"), R"(\$&)") +
-                                  R"( \(exit status \d+\)\.)")))
+        Messages()[0],
+        std::regex(
+            std::regex_replace(
+                "The parsing failed for 3 of 8 texts: " + missing + ", " + failing + ", " + dying,
+                std::regex(R"([.^$|()\[\]{}*+?])"), R"(\$&)") +
+            R"( \(exit status \d+\)\. 3 of 8 texts were not parsed; "Select Unparsed" ticks them\.)")))
         << Messages()[0];
     for (const auto& [text, word] : words) {
       if (text == missing || text == failing || text == dying) continue;
@@ -553,7 +561,8 @@ TEST_F(HeldRunTest, WithOneStartClosingTheConsoleEndsEveryJavaAtOnce) {
     return true;
   });
   EXPECT_TRUE(javaWasRunning);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"The parsing was stopped."});
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind("The parsing was stopped. ", 0), 0u) << Messages()[0];
   // Killed at once; the system takes a moment to tear down a large process.
   for (int i = 0; i < 100 && ProcessNaming(runtime); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -569,9 +578,10 @@ namespace {
 // instead of starting it again and again, and every text is named.
 TEST_F(EndToEndTest, StartingTheParserOnceWhenItCannotStartNamesEveryText) {
   const selection::TTextList& list = driver->form.TextList();
-  const std::string everyText = "The parsing failed for 8 of 8 texts: " + list.Entry(0).Path +
-                                ", " + list.Entry(1).Path + ", " + list.Entry(2).Path +
-                                ", ... (exit status 1).";
+  const std::string everyText =
+      "The parsing failed for 8 of 8 texts: " + list.Entry(0).Path + ", " + list.Entry(1).Path +
+      ", " + list.Entry(2).Path +
+      ", ... (exit status 1). 8 of 8 texts were not parsed; \"Select Unparsed\" ticks them.";
   struct TCase {
     const char* name;
     std::function<void()> spoil;

@@ -1,0 +1,233 @@
+// "Select Unparsed" after runs that did not finish, as a person meets them: a real window, the real
+// /bin/sh, the real java and the stand-in parser; and the program itself killed in the middle.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QCheckBox>
+#include <QProcess>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "FormDriver.h"
+#include "RunProgram.h"
+#include "TempFolder.h"
+#include "record/FinishedTexts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class UnparsedTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string(QUILLMARK_STANDIN_JAR).empty())
+      GTEST_SKIP() << "no Java compiler: the stand-in parser was not built";
+    runtime = temp.MakeFolder("runtime");
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (temp.Path() + "/data").c_str(), 1);
+    program = temp.MakeFolder("program") + "/";
+    fs::copy_file(QUILLMARK_STANDIN_JAR, program + "stanford-parser.jar");
+    fs::copy_file(QUILLMARK_HELPER_JAR, program + "quillmark-texts.jar");
+    model = temp.Write("models/english.ser.gz", "model");
+    texts = temp.MakeFolder("texts");
+    for (int i = 0; i < 6; ++i)
+      temp.Write("texts/t" + std::to_string(i) + ".txt", "Text" + std::to_string(i) + " speaks.");
+    release = temp.Path() + "/release";
+    driver = std::make_unique<TFormDriver>(program);
+    driver->ChooseFolder(texts);
+    driver->ChooseModel(model);
+  }
+  void TearDown() override {
+    std::ofstream(release) << "go";  // a held text left behind ends
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::unsetenv("XDG_DATA_HOME");
+  }
+
+  const std::string& Text(int row) { return driver->form.TextList().Entry(row).Path; }
+  static std::string ResultOf(const std::string& text) {
+    return text.substr(0, text.rfind('.')) + ".par";
+  }
+  // The listed text at `row` waits for the release file before it is parsed.
+  void Hold(int row) { std::ofstream(Text(row)) << "hold " << release; }
+
+  // Runs, calling `check` every 50 ms while the run is under way until it says it is done.
+  void RunWhile(std::function<bool()> check) {
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (check()) poll.stop();
+    });
+    poll.start(50);
+    driver->Click("btnRun");
+  }
+  // Clicks "Select Unparsed": the rows it ticked.
+  std::set<int> SelectUnparsed() {
+    driver->Click("btnSelUnparsed");
+    std::set<int> ticked;
+    for (int row = 0; row < driver->form.TextList().Count(); ++row)
+      if (driver->form.TextList().Entry(row).Checked) ticked.insert(row);
+    EXPECT_EQ(driver->form.SelectedCount(), static_cast<int>(ticked.size()));
+    return ticked;
+  }
+  static std::string NotParsed(int count, int of) {
+    return " " + std::to_string(count) + " of " + std::to_string(of) +
+           " texts were not parsed; \"Select Unparsed\" ticks them.";
+  }
+  void SetStartOnce(bool on) {
+    QCheckBox* box = driver->Get<QCheckBox>("ckbStartOnce");
+    if (box->isChecked() != on) QTest::mouseClick(box, Qt::LeftButton);
+  }
+
+  TTempFolder temp;
+  std::string runtime, program, model, texts, release;
+  std::unique_ptr<TFormDriver> driver;
+};
+
+TEST_F(UnparsedTest, AfterAStopAtKOfNItTicksTheOtherTexts) {
+  Hold(2);
+  const std::string held = ResultOf(Text(2));
+  RunWhile([&] {
+    if (!fs::exists(held)) return false;
+    driver->Click("btnStop");
+    return true;
+  });
+
+  EXPECT_EQ(driver->Messages(),
+            std::vector<std::string>{"The parsing was stopped." + NotParsed(4, 6) +
+                                     " The half-written result \"" + held + "\" was removed."});
+  EXPECT_FALSE(fs::exists(held));
+  EXPECT_EQ(SelectUnparsed(), (std::set<int>{2, 3, 4, 5}));
+  EXPECT_TRUE(driver->Enabled("btnRun"));
+}
+
+TEST_F(UnparsedTest, AfterFailuresItTicksThoseTextsOnly) {
+  std::ofstream(Text(1)) << "fail here. And more.";
+  fs::remove(Text(4));
+
+  driver->Click("btnRun");
+
+  ASSERT_EQ(driver->Messages().size(), 1u);
+  const std::string message = driver->Messages()[0];
+  EXPECT_EQ(message.rfind("The parsing failed for 2 of 6 texts: ", 0), 0u) << message;
+  EXPECT_TRUE(message.ends_with(")." + NotParsed(2, 6))) << message;
+  EXPECT_EQ(SelectUnparsed(), (std::set<int>{1, 4}));
+  driver->form.ConsoleWindow().close();
+}
+
+TEST_F(UnparsedTest, AJavaKilledInTheMiddleOfATextLeavesThatTextUnparsed) {
+  std::ofstream(Text(3)) << "die now.";
+  for (const bool startOnce : {false, true}) {
+    SCOPED_TRACE(startOnce ? "one start" : "a start a text");
+    driver->ForgetShown();
+    driver->Click("btnSelAll");
+    SetStartOnce(startOnce);
+
+    driver->Click("btnRun");
+
+    ASSERT_EQ(driver->Messages().size(), 1u);
+    EXPECT_TRUE(driver->Messages()[0].ends_with(NotParsed(1, 6))) << driver->Messages()[0];
+    EXPECT_EQ(SelectUnparsed(), std::set<int>{3});
+    driver->form.ConsoleWindow().close();
+  }
+}
+
+// Only a result that a run finished, and that is as the run left it, for a text as it was then.
+TEST_F(UnparsedTest, ChangedTextsAndResultsNewTextsAndHandWrittenResultsCountAsUnparsed) {
+  driver->Click("btnRun");
+  ASSERT_EQ(driver->Messages().size(), 1u);
+  EXPECT_TRUE(driver->Messages()[0].ends_with(" second(s)!")) << driver->Messages()[0];
+  EXPECT_EQ(SelectUnparsed(), std::set<int>{});
+  EXPECT_FALSE(driver->Enabled("btnRun")) << "nothing to parse";
+
+  std::ofstream(Text(0), std::ios::app) << " Edited.";
+  std::ofstream(ResultOf(Text(1))) << "(ROOT edited by hand)";
+  fs::remove(ResultOf(Text(2)));
+  // The same size, written later.
+  const std::string sameSize = ResultOf(Text(5));
+  const std::string content = ReadFile(sameSize);
+  std::ofstream(sameSize) << std::string(content.size(), 'x');
+  fs::last_write_time(sameSize, fs::last_write_time(sameSize) + std::chrono::seconds(2));
+  temp.Write("texts/new.txt", "New speaks.");
+  temp.Write("texts/by hand.txt", "Hand speaks.");
+  temp.Write("texts/by hand.par", "(ROOT (X Hand))");
+  driver->ChooseFolder(texts, false);
+
+  const std::set<int> ticked = SelectUnparsed();
+  std::set<std::string> names;
+  for (const int row : ticked) names.insert(fs::path(Text(row)).filename());
+  EXPECT_EQ(names, (std::set<std::string>{"t0.txt", "t1.txt", "t2.txt", "t5.txt", "new.txt",
+                                          "by hand.txt"}));
+}
+
+// A combined result is not recorded, and leaves the record of per-file results as it was.
+TEST_F(UnparsedTest, OneFileModeKeepsWhatItDoesAndTheButtonSaysItIsForPerFileResults) {
+  driver->Click("btnRun");
+  EXPECT_EQ(driver->Get<QAbstractButton>("btnSelUnparsed")->text(), "Select Unparsed");
+  driver->Get<QCheckBox>("ckbOneFile")->setChecked(true);
+  EXPECT_EQ(driver->Get<QAbstractButton>("btnSelUnparsed")->text(),
+            "Select Unparsed (per-file results)");
+  EXPECT_TRUE(driver->ToolTipShown("btnSelUnparsed").contains("applies to per-file results"));
+  driver->answers.saveNames.push_back(QString::fromStdString(temp.Path() + "/all"));
+  driver->ForgetShown();
+  std::ofstream(Text(4)) << "fail here.";
+
+  driver->Click("btnRun");
+
+  ASSERT_EQ(driver->Messages().size(), 1u);
+  EXPECT_EQ(driver->Messages()[0].find("Select Unparsed"), std::string::npos)
+      << driver->Messages()[0];
+  EXPECT_EQ(SelectUnparsed(), std::set<int>{4}) << "only the text changed since";
+  driver->form.ConsoleWindow().close();
+}
+
+// Whether a process still runs with a command line that names `part`.
+bool ProcessNaming(const std::string& part) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::string line = ReadFile(entry.path() / "cmdline");
+    std::replace(line.begin(), line.end(), '\0', ' ');
+    if (line.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The program itself, killed outright while a text is being parsed, and started again.
+TEST_F(UnparsedTest, AfterTheProgramIsKilledTheTextInProgressIsUnparsedAndTheOnesBeforeAreNot) {
+  Hold(3);
+  fs::copy_file(QUILLMARK_PROGRAM, program + "quillmark");
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  environment.insert("QT_PLUGIN_PATH", QUILLMARK_DRIVE_PLUGINS);
+  environment.insert("QT_QPA_GENERIC_PLUGINS", "quillmarkdrive");
+  environment.insert("QUILLMARK_DRIVE_REPORT", Q(temp.Path() + "/report"));
+  environment.insert("QUILLMARK_DRIVE_TEXTS", Q(texts));
+  environment.insert("QUILLMARK_DRIVE_MODEL", Q(model));
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(Q(program + "quillmark"), {});
+  ASSERT_TRUE(child.waitForStarted());
+
+  // Until the program has recorded the texts before the held one, and the held one has begun.
+  const auto before = [&] {
+    const record::TFinishedTexts finished(record::JournalPath());
+    for (int row = 0; row < 3; ++row)
+      if (!finished.IsFinished(Text(row))) return false;
+    return fs::exists(ResultOf(Text(3)));
+  };
+  for (int i = 0; i < 600 && !before(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(before()) << "the program never got to the held text: "
+                        << ReadFile(temp.Path() + "/report");
+  ASSERT_EQ(::kill(static_cast<pid_t>(child.processId()), SIGKILL), 0);
+  ASSERT_TRUE(child.waitForFinished());
+  // What the program started goes on without it: once let go, it ends by itself.
+  std::ofstream(release) << "go";
+  for (int i = 0; i < 600 && ProcessNaming(temp.Path()); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+  EXPECT_EQ(SelectUnparsed(), (std::set<int>{3, 4, 5}));
+}
+
+}  // namespace
