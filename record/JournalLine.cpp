@@ -34,15 +34,14 @@ void AppendEscaped(std::string& out, std::string_view field) {
   }
 }
 
-std::optional<std::string> Unescaped(std::string_view field) {
-  std::string out;
-  out.reserve(field.size());
+bool Unescape(std::string_view field, std::string& out) {
+  out.clear();
   for (std::size_t i = 0; i < field.size(); ++i) {
     if (field[i] != '\\') {
       out += field[i];
       continue;
     }
-    if (++i == field.size()) return std::nullopt;
+    if (++i == field.size()) return false;
     switch (field[i]) {
       case '\\':
         out += '\\';
@@ -57,10 +56,10 @@ std::optional<std::string> Unescaped(std::string_view field) {
         out += '\r';
         break;
       default:
-        return std::nullopt;
+        return false;
     }
   }
-  return out;
+  return true;
 }
 
 }  // namespace
@@ -80,22 +79,28 @@ void AppendLine(std::string& out, const std::vector<std::string_view>& fields) {
   out += '\n';
 }
 
-std::optional<std::vector<std::string>> ReadLine(std::string_view line) {
+bool ReadLine(std::string_view line, std::vector<std::string_view>& fields,
+              std::vector<std::string>& unescaped) {
   const std::size_t tab = line.rfind('\t');
-  if (tab == std::string_view::npos || line.size() - tab != 9) return std::nullopt;
+  if (tab == std::string_view::npos || line.size() - tab != 9) return false;
   std::uint32_t checksum = 0;
   const char* end = line.data() + line.size();
   const auto parsed = std::from_chars(line.data() + tab + 1, end, checksum, 16);
-  if (parsed.ec != std::errc() || parsed.ptr != end) return std::nullopt;
+  if (parsed.ec != std::errc() || parsed.ptr != end) return false;
   line = line.substr(0, tab);
-  if (Checksum(line) != checksum) return std::nullopt;
-  std::vector<std::string> fields;
+  if (Checksum(line) != checksum) return false;
+  fields.clear();
   for (;;) {
     const std::size_t next = line.find('\t');
-    auto field = Unescaped(line.substr(0, next));
-    if (!field) return std::nullopt;
-    fields.push_back(std::move(*field));
-    if (next == std::string_view::npos) return fields;
+    const std::string_view field = line.substr(0, next);
+    if (field.find('\\') == std::string_view::npos) {
+      fields.push_back(field);
+    } else {
+      if (unescaped.size() <= fields.size()) unescaped.resize(fields.size() + 1);
+      if (!Unescape(field, unescaped[fields.size()])) return false;
+      fields.push_back(unescaped[fields.size()]);
+    }
+    if (next == std::string_view::npos) return true;
     line.remove_prefix(next + 1);
   }
 }

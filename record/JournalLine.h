@@ -2,7 +2,6 @@
 // a line cut short by a crash, or one the disk garbled, is known and passed over.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +11,10 @@ namespace record {
 // Appends a line of `fields` to `out`, its end included. A field may hold any byte.
 void AppendLine(std::string& out, const std::vector<std::string_view>& fields);
 
-// The fields of a line without its end; nothing when its checksum does not hold.
-std::optional<std::vector<std::string>> ReadLine(std::string_view line);
+// Puts the fields of a line without its end into `fields`: views of the line itself, or of
+// `unescaped` for the rare field that was written escaped. False when its checksum does not hold.
+// Both vectors are reused from line to line.
+bool ReadLine(std::string_view line, std::vector<std::string_view>& fields,
+              std::vector<std::string>& unescaped);
 
 }  // namespace record

@@ -21,11 +21,13 @@ void TRunRecord::Append(const std::string& lines) {
 }
 
 void TRunRecord::Begin() {
-  std::string lines;
+  // Only what is recorded of a text can be taken back.
+  const TFinishedTexts recorded(journal_);
+  std::string lines, key;
   textStamps_.reserve(texts_.size());
   resultStamps_.reserve(texts_.size());
   for (const TRunText& text : texts_) {
-    AppendBegun(lines, text.Text);
+    if (recorded.Texts().contains(platform::PathKey(text.Text, key))) AppendBegun(lines, text.Text);
     textStamps_.push_back(platform::FileStamp(std::string(text.Text)));
     resultStamps_.push_back(platform::FileStamp(text.Result));
   }
@@ -41,7 +43,7 @@ void TRunRecord::Finished(const std::vector<int>& texts) {
     const auto resultStamp = platform::FileStamp(text.Result);
     if (!textStamp || textStamp != textStamps_[Index(index)] || !resultStamp) continue;
     ++finished_;
-    AppendFinished(lines, {std::string(text.Text), text.Result, *textStamp, *resultStamp, now});
+    AppendFinished(lines, text.Text, {text.Result, *textStamp, *resultStamp, now});
   }
   Append(lines);
 }

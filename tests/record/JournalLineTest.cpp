@@ -16,7 +16,10 @@ TEST(JournalLine, AnyBytesOfANameComeBackAsTheyWere) {
     ASSERT_EQ(line.back(), '\n');
     EXPECT_EQ(line.find('\n'), line.size() - 1) << "a name broke the line";
     line.pop_back();
-    EXPECT_EQ(record::ReadLine(line), (Fields{"finished", name, "12"})) << name;
+    std::vector<std::string_view> fields = {"left", "from", "an", "earlier", "line"};
+    Fields unescaped;
+    ASSERT_TRUE(record::ReadLine(line, fields, unescaped)) << name;
+    EXPECT_EQ(Fields(fields.begin(), fields.end()), (Fields{"finished", name, "12"})) << name;
   }
 }
 
@@ -31,8 +34,11 @@ TEST(JournalLine, ALineCutShortOrGarbledIsNoLine) {
   }();
   for (const std::string& bad :
        {line.substr(0, line.size() - 1), line.substr(0, 20), garbled, std::string(40, '\0'),
-        std::string("finished\t/texts/a.txt"), line + "0"})
-    EXPECT_EQ(record::ReadLine(bad), std::nullopt) << bad;
+        std::string("finished\t/texts/a.txt"), line + "0"}) {
+    std::vector<std::string_view> fields;
+    Fields unescaped;
+    EXPECT_FALSE(record::ReadLine(bad, fields, unescaped)) << bad;
+  }
 }
 
 }  // namespace

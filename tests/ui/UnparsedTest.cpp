@@ -154,11 +154,10 @@ TEST_F(UnparsedTest, ChangedTextsAndResultsNewTextsAndHandWrittenResultsCountAsU
   temp.Write("texts/by hand.par", "(ROOT (X Hand))");
   driver->ChooseFolder(texts, false);
 
-  const std::set<int> ticked = SelectUnparsed();
-  std::set<std::string> names;
-  for (const int row : ticked) names.insert(fs::path(Text(row)).filename());
-  EXPECT_EQ(names, (std::set<std::string>{"t0.txt", "t1.txt", "t2.txt", "t5.txt", "new.txt",
-                                          "by hand.txt"}));
+  std::set<std::string> ticked, expected = {texts + "/new.txt", texts + "/by hand.txt"};
+  for (const int row : SelectUnparsed()) ticked.insert(Text(row));
+  for (const int row : {0, 1, 2, 5}) expected.insert(Text(row));
+  EXPECT_EQ(ticked, expected);
 }
 
 // A combined result is not recorded, and leaves the record of per-file results as it was.
@@ -222,6 +221,9 @@ TEST_F(UnparsedTest, AfterTheProgramIsKilledTheTextInProgressIsUnparsedAndTheOne
                         << ReadFile(temp.Path() + "/report");
   ASSERT_EQ(::kill(static_cast<pid_t>(child.processId()), SIGKILL), 0);
   ASSERT_TRUE(child.waitForFinished());
+  EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+  EXPECT_EQ(ReadFile(temp.Path() + "/report").find("\ndone"), std::string::npos)
+      << "the run had ended";
   // What the program started goes on without it: once let go, it ends by itself.
   std::ofstream(release) << "go";
   for (int i = 0; i < 600 && ProcessNaming(temp.Path()); ++i)
