@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "FormDriver.h"
+#include "StandInProgram.h"
 #include "TempFolder.h"
 
 namespace {
@@ -24,14 +25,8 @@ namespace fs = std::filesystem;
 class EndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::string(QUILLMARK_STANDIN_JAR).empty())
-      GTEST_SKIP() << "no Java compiler: the stand-in parser was not built";
-    runtime = temp.MakeFolder("runtime");
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (temp.Path() + "/data").c_str(), 1);
-    program = temp.MakeFolder("program") + "/";
-    fs::copy_file(QUILLMARK_STANDIN_JAR, program + "stanford-parser.jar");
-    fs::copy_file(QUILLMARK_HELPER_JAR, program + "quillmark-texts.jar");
+    if (!StandInBuilt()) GTEST_SKIP() << "no Java compiler: the stand-in parser was not built";
+    program = MakeStandInProgram(temp, runtime);
     model = temp.Write("models/english's $model.ser.gz", "model");
     first = temp.MakeFolder("texts one");
     second = temp.MakeFolder("texts 'two' $x");
@@ -76,10 +71,7 @@ class EndToEndTest : public ::testing::Test {
   std::vector<std::string> Messages() { return driver->Messages(); }
   const std::vector<std::string>& OpenedFolders() { return driver->answers.openedFolders; }
 
-  void TearDown() override {
-    ::unsetenv("XDG_RUNTIME_DIR");
-    ::unsetenv("XDG_DATA_HOME");
-  }
+  void TearDown() override { ForgetStandInProgram(); }
 
   // Each run's script lives in a folder of its own, removed with it.
   bool ScriptLeft() const { return !fs::is_empty(runtime); }
@@ -520,16 +512,6 @@ TEST_F(EndToEndTest, StartingTheParserOnceKeepsFailuresToTheirTexts) {
     EXPECT_FALSE(ScriptLeft());
     driver->form.ConsoleWindow().close();
   }
-}
-
-// Whether any process still runs with a command line that names `part`.
-bool ProcessNaming(const std::string& part) {
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::string line = ReadFile(entry.path() / "cmdline");
-    std::replace(line.begin(), line.end(), '\0', ' ');
-    if (line.find(part) != std::string::npos) return true;
-  }
-  return false;
 }
 
 TEST_F(HeldRunTest, WithOneStartTheBarStillCountsEachText) {

@@ -13,6 +13,7 @@
 
 #include "FormDriver.h"
 #include "RunProgram.h"
+#include "StandInProgram.h"
 #include "TempFolder.h"
 #include "record/FinishedTexts.h"
 
@@ -23,14 +24,8 @@ namespace fs = std::filesystem;
 class UnparsedTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::string(QUILLMARK_STANDIN_JAR).empty())
-      GTEST_SKIP() << "no Java compiler: the stand-in parser was not built";
-    runtime = temp.MakeFolder("runtime");
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (temp.Path() + "/data").c_str(), 1);
-    program = temp.MakeFolder("program") + "/";
-    fs::copy_file(QUILLMARK_STANDIN_JAR, program + "stanford-parser.jar");
-    fs::copy_file(QUILLMARK_HELPER_JAR, program + "quillmark-texts.jar");
+    if (!StandInBuilt()) GTEST_SKIP() << "no Java compiler: the stand-in parser was not built";
+    program = MakeStandInProgram(temp, runtime);
     model = temp.Write("models/english.ser.gz", "model");
     texts = temp.MakeFolder("texts");
     for (int i = 0; i < 6; ++i)
@@ -42,8 +37,7 @@ class UnparsedTest : public ::testing::Test {
   }
   void TearDown() override {
     std::ofstream(release) << "go";  // a held text left behind ends
-    ::unsetenv("XDG_RUNTIME_DIR");
-    ::unsetenv("XDG_DATA_HOME");
+    ForgetStandInProgram();
   }
 
   const std::string& Text(int row) { return driver->form.TextList().Entry(row).Path; }
@@ -179,16 +173,6 @@ TEST_F(UnparsedTest, OneFileModeKeepsWhatItDoesAndTheButtonSaysItIsForPerFileRes
       << driver->Messages()[0];
   EXPECT_EQ(SelectUnparsed(), std::set<int>{4}) << "only the text changed since";
   driver->form.ConsoleWindow().close();
-}
-
-// Whether a process still runs with a command line that names `part`.
-bool ProcessNaming(const std::string& part) {
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::string line = ReadFile(entry.path() / "cmdline");
-    std::replace(line.begin(), line.end(), '\0', ' ');
-    if (line.find(part) != std::string::npos) return true;
-  }
-  return false;
 }
 
 // The program itself, killed outright while a text is being parsed, and started again.
