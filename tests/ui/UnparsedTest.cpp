@@ -79,21 +79,28 @@ class UnparsedTest : public ::testing::Test {
   std::unique_ptr<TFormDriver> driver;
 };
 
+// The held text's result is begun, as a redirection or the entry point begins it, when Stop comes.
 TEST_F(UnparsedTest, AfterAStopAtKOfNItTicksTheOtherTexts) {
   Hold(2);
   const std::string held = ResultOf(Text(2));
-  RunWhile([&] {
-    if (!fs::exists(held)) return false;
-    driver->Click("btnStop");
-    return true;
-  });
+  for (const bool startOnce : {false, true}) {
+    SCOPED_TRACE(startOnce ? "one start" : "a start a text");
+    driver->ForgetShown();
+    driver->Click("btnSelAll");
+    SetStartOnce(startOnce);
+    RunWhile([&] {
+      if (!fs::exists(held)) return false;
+      driver->Click("btnStop");
+      return true;
+    });
 
-  EXPECT_EQ(driver->Messages(),
-            std::vector<std::string>{"The parsing was stopped." + NotParsed(4, 6) +
-                                     " The half-written result \"" + held + "\" was removed."});
-  EXPECT_FALSE(fs::exists(held));
-  EXPECT_EQ(SelectUnparsed(), (std::set<int>{2, 3, 4, 5}));
-  EXPECT_TRUE(driver->Enabled("btnRun"));
+    EXPECT_EQ(driver->Messages(),
+              std::vector<std::string>{"The parsing was stopped." + NotParsed(4, 6) +
+                                       " The half-written result \"" + held + "\" was removed."});
+    EXPECT_FALSE(fs::exists(held));
+    EXPECT_EQ(SelectUnparsed(), (std::set<int>{2, 3, 4, 5}));
+    EXPECT_TRUE(driver->Enabled("btnRun"));
+  }
 }
 
 TEST_F(UnparsedTest, AfterFailuresItTicksThoseTextsOnly) {
