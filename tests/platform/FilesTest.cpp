@@ -44,13 +44,16 @@ TEST_F(FilesTest, AStampChangesWithTheSizeOrTheTimeOfTheLastChange) {
   ASSERT_TRUE(before.has_value());
   EXPECT_EQ(before->Size, 4u);
   EXPECT_EQ(platform::FileStamp(text), before);
-  // Nanoseconds since 1970: within a day of the file system's own clock.
+  // Nanoseconds since 1970: within a day of the system's clock. The C++ library may read the time
+  // to the second only, so both times are set through it.
   const auto written = fs::last_write_time(text);
+  fs::last_write_time(text, written);
+  const auto set = platform::FileStamp(text);
   fs::last_write_time(text, written + std::chrono::seconds(3));
   const auto later = platform::FileStamp(text);
-  ASSERT_TRUE(later.has_value());
+  ASSERT_TRUE(set.has_value() && later.has_value());
   EXPECT_EQ(later->Size, 4u);
-  EXPECT_EQ(later->Modified - before->Modified, 3'000'000'000);
+  EXPECT_EQ(later->Modified - set->Modified, 3'000'000'000);
   const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                std::chrono::system_clock::now().time_since_epoch())
                                .count();

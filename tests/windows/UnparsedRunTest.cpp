@@ -65,17 +65,26 @@ TEST_F(UnparsedRunTest, AfterAStopItTicksTheTextInProgressAndTheOnesAfter) {
   EXPECT_EQ(SelectUnparsed(), (std::set<int>{1, 2, 3}));
 }
 
+// A Java that crashes in the middle of a text, with a start a text and with one start.
 TEST_F(UnparsedRunTest, AfterFailuresAndACrashItTicksThoseTextsOnly) {
+  temp.Write("program\\quillmark-texts.jar", "entry point");
   WriteWindowsFile(Text(0), "fail 3");
   WriteWindowsFile(Text(2), "crash");
+  for (const bool startOnce : {false, true}) {
+    SCOPED_TRACE(startOnce ? "one start" : "a start a text");
+    driver->ForgetShown();
+    driver->Click("btnSelAll");
+    auto* box = driver->Get<QAbstractButton>("ckbStartOnce");
+    if (box->isChecked() != startOnce) QTest::mouseClick(box, Qt::LeftButton);
 
-  driver->Click("btnRun");
+    driver->Click("btnRun");
 
-  ASSERT_EQ(driver->Messages().size(), 1u);
-  EXPECT_EQ(driver->Messages()[0].rfind("The parsing failed for 2 of 4 texts: ", 0), 0u)
-      << driver->Messages()[0];
-  EXPECT_TRUE(driver->Messages()[0].ends_with(NotParsed(2, 4))) << driver->Messages()[0];
-  EXPECT_EQ(SelectUnparsed(), (std::set<int>{0, 2}));
+    ASSERT_EQ(driver->Messages().size(), 1u);
+    EXPECT_EQ(driver->Messages()[0].rfind("The parsing failed for 2 of 4 texts: ", 0), 0u)
+        << driver->Messages()[0];
+    EXPECT_TRUE(driver->Messages()[0].ends_with(NotParsed(2, 4))) << driver->Messages()[0];
+    EXPECT_EQ(SelectUnparsed(), (std::set<int>{0, 2}));
+  }
 }
 
 TEST_F(UnparsedRunTest, ChangedTextsAndResultsAndHandWrittenResultsCountAsUnparsed) {
