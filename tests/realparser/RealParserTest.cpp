@@ -103,13 +103,17 @@ TEST_F(RealParserTest, MissingModelOrTextFailsTheRunAndShowsWhy) {
   };
   const TCase cases[] = {
       {"missing model", [&] { driver->ChooseModel(temp.Path() + "/none.ser.gz"); },
-       "The parsing failed for 2 of 2 texts: " + fox + ", " + mary + " (exit status 1).", false},
+       "The parsing failed for 2 of 2 texts: " + fox + ", " + mary +
+           " (exit status 1). 2 of 2 texts were not parsed; \"Select Unparsed\" ticks them.",
+       false},
       {"missing text among good ones",
        [&] {
          driver->ChooseModel(model);
          fs::remove(mary);
        },
-       "The parsing failed for 1 of 2 texts: " + mary + " (exit status 1).", true},
+       "The parsing failed for 1 of 2 texts: " + mary +
+           " (exit status 1). 1 of 2 texts were not parsed; \"Select Unparsed\" ticks them.",
+       true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,8 +183,10 @@ TEST_F(OneStartTest, AMissingTextInTheMiddleIsNamedAndTheTextsAfterItAreParsed) 
 
   driver->Click("btnRun");
 
-  EXPECT_EQ(driver->Messages(), std::vector<std::string>{"The parsing failed for 1 of 5 texts: " +
-                                                         missing + " (exit status 2)."});
+  EXPECT_EQ(driver->Messages(),
+            std::vector<std::string>{
+                "The parsing failed for 1 of 5 texts: " + missing +
+                " (exit status 2). 1 of 5 texts were not parsed; \"Select Unparsed\" ticks them."});
   ExpectParsed(ResultOf(temp.Path() + "/texts/numbers.txt"), "(NNP Smith)");
   ExpectParsed(ResultOf(temp.Path() + "/texts/two words.txt"), "(NNS ideas)");
   EXPECT_TRUE(driver->form.ConsoleWindow().toPlainText().contains("Could not open path"));
