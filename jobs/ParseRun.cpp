@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "jobs/ElapsedTime.h"
+#include "jobs/JavaNames.h"
 #include "jobs/ParseScript.h"
 #include "jobs/ParserInterface.h"
 #include "jobs/StatusFile.h"
@@ -39,6 +40,30 @@ void RequirePassesUnchanged(std::string_view what, const std::string& path) {
   if (!platform::ScriptPassesUnchanged(path))
     throw std::runtime_error("The parsing cannot start: the name of " + std::string(what) + " \"" +
                              path + "\" holds letters that cannot reach the parser unchanged.");
+}
+
+// The entry point's archive as the class path names it. The path's own folder may hold the class
+// path's separator: a link in the run's folder, where links can be made, avoids it.
+std::string HelperOnClassPath(const std::string& archive, const std::string& runFolder) {
+  if (!FileExists(archive))
+    throw std::runtime_error("The parsing cannot start: the program's helper \"" + archive +
+                             "\" is missing. Install Quillmark again, or turn off \"Start the "
+                             "parser once\" in Settings.");
+  const std::string link = runFolder + std::string(kHelperArchive);
+  const std::string named = platform::MakeLink(archive, link) ? link : archive;
+  if (named.find(NativeDialect().ClassPathSeparator) != std::string::npos)
+    throw std::runtime_error("The parsing cannot start: the name of the program's helper \"" +
+                             named + "\" holds \"" + NativeDialect().ClassPathSeparator +
+                             "\", which separates the archives Java is given.");
+  return named;
+}
+
+// Java is given these names as they are: one it would read as another cannot be used.
+void RequireJavaReads(const TJavaNames& java, std::string_view what, const std::string& path) {
+  if (!java.ReadsBack(path))
+    throw std::runtime_error("The parsing cannot start: the name of " + std::string(what) + " \"" +
+                             path +
+                             "\" holds letters or signs that Java cannot read back unchanged.");
 }
 
 // "result.sh" for a lone worker, "result-2.sh" for the second of several.
@@ -100,6 +125,7 @@ class TCommandCoverage {
 std::vector<TWorkerScript> WriteScripts(const selection::TTextList& list,
                                         const TRunSettings& settings, int workers,
                                         const std::string& folder, TWindowOps& window,
+                                        TJavaNames& java,
                                         std::optional<std::string>& combinedName) {
   const TScriptDialect& dialect = NativeDialect();
   std::vector<TWorkerScript> scripts;
@@ -109,6 +135,8 @@ std::vector<TWorkerScript> WriteScripts(const selection::TTextList& list,
   std::vector<std::unique_ptr<TOneStart>> oneStarts;
   TResultPaths results(dialect.PathSeparator);
   const bool startOnce = settings.StartOnce && !settings.OneFile;
+  const int threads = startOnce || settings.OneFile ? std::max(1, settings.Workers) : 1;
+  const std::string helper = startOnce ? HelperOnClassPath(settings.HelperArchive, folder) : "";
   for (int worker = 0; worker < workers; ++worker) {
     const std::string status = folder + WorkerFileName("status", worker, workers);
     files.push_back(std::make_unique<TScriptFile>(
@@ -116,13 +144,11 @@ std::vector<TWorkerScript> WriteScripts(const selection::TTextList& list,
     if (startOnce) {
       const std::string texts = folder + WorkerFileName("texts", worker, workers);
       textLists.push_back(std::make_unique<TScriptFile>(texts, false));
-      oneStarts.push_back(
-          std::make_unique<TOneStart>(TOneStart{settings.HelperArchive, texts, *textLists.back()}));
+      oneStarts.push_back(std::make_unique<TOneStart>(TOneStart{helper, texts, *textLists.back()}));
     }
     builders.push_back(std::make_unique<TParseScript>(
         dialect, settings.ModelPath, settings.OneFile, settings.ArchiveFolder, status,
-        *files.back(), results, startOnce ? oneStarts.back().get() : nullptr,
-        std::max(1, settings.Workers)));
+        *files.back(), results, startOnce ? oneStarts.back().get() : nullptr, threads, &java));
     scripts.push_back({{}, 0, {}, TStatusFile(status), 0, {}, 0});
   }
   for (int i = 0, ordinal = 0; i < list.Count(); ++i) {
@@ -292,6 +318,9 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
   }
   const TScopeExit removeFolder([&] { platform::RemoveFolder(folder); });
   RequirePassesUnchanged("the run's folder", folder);
+  TJavaNames java(platform::JavaLocale(), folder);
+  RequireJavaReads(java, "the model", settings.ModelPath);
+  RequireJavaReads(java, "the run's folder", folder);
 
   window.ShowProgress(true);
   window.SetProgressMaximum(settings.SelectedCount);
@@ -306,7 +335,7 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
 
   std::optional<std::string> combinedName;
   std::vector<TWorkerScript> scripts =
-      WriteScripts(list, settings, workers, folder, window, combinedName);
+      WriteScripts(list, settings, workers, folder, window, java, combinedName);
   if (scripts.empty()) return;
 
   std::vector<std::string> commandLines;

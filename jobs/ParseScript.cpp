@@ -60,15 +60,29 @@ std::string CommandPrefix(const TScriptDialect& dialect, const std::string& mode
 
 // The shell's helpers: `t` shows which text comes next, clearing the console first as long as
 // nothing has failed, so that the messages of every failed text stay; `s` reports a command's
-// outcome to the status file and keeps the last failing status as the script's own. `s` reads
-// the status from `$?`, so its call must be the very next command after the parser's. For the
-// console, `t` marks where a text's section begins (cursor home) and `s` marks the end of a
+// outcome to the status file and keeps the last failing status as the script's own. A command's
+// output reaches its result through `cat`, as Java never tells of a failed write: the writer's
+// status is `$?` and the parser's is `r`, so the call of `s` must be the very next command. For
+// the console, `t` marks where a text's section begins (cursor home) and `s` marks the end of a
 // failed one, so that the console keeps those sections when it must drop output.
 constexpr std::string_view kShellShowClearing =
     R"(t() { [ "$status" != 0 ] || printf '\033[2J'; printf '\033[H%s\n' "$1"; })";
 constexpr std::string_view kShellShow = R"(t() { printf '\033[H%s\n' "$1"; })";
 constexpr std::string_view kShellReport =
-    R"(s() { r=$?; [ "$r" = 0 ] || { status=$r; printf '\033]quillmark;failed\007'; echo "failed $1" >>"$q"; }; echo "done $1" >>"$q"; })";
+    R"(s() { w=$?; [ "$w" = 0 ] && w=${r:-1}; [ "$w" = 0 ] || { status=$w; printf '\033]quillmark;failed\007'; echo "failed $1" >>"$q"; }; echo "done $1" >>"$q"; })";
+// The parser's status goes out on descriptor 3 while its output goes through the pipe; neither
+// program keeps that descriptor.
+constexpr std::string_view kShellCommandStart = "r=$( { { ";
+constexpr std::string_view kShellParserEnd = " 3>&-; echo $? >&3; } | cat ";
+constexpr std::string_view kShellCommandEnd = " 3>&-; } 3>&1 )";
+
+// A name as the console shows it: a control character would act on the console instead.
+std::string Shown(std::string_view name) {
+  std::string shown(name);
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') c = '?';
+  return shown;
+}
 
 }  // namespace
 
@@ -111,16 +125,21 @@ void TScriptFile::Close() {
 TParseScript::TParseScript(const TScriptDialect& dialect, const std::string& modelPath,
                            bool oneFile, const std::string& archiveFolder,
                            const std::string& statusPath, TScriptSink& sink, TResultPaths& results,
-                           const TOneStart* oneStart, int threads)
+                           const TOneStart* oneStart, int threads, TJavaNames* java)
     : dialect_(dialect),
-      prefix_(CommandPrefix(dialect, modelPath, oneFile ? threads : 1)),
+      prefix_(CommandPrefix(dialect, modelPath, threads)),
       quotedStatus_(QuoteArgument(dialect, statusPath)),
       modelPath_(modelPath),
       threads_(threads),
       oneFile_(oneFile),
-      oneStart_(oneFile ? nullptr : oneStart),
+      oneStart_(oneStart),
+      java_(java),
       sink_(sink),
       results_(results) {
+  if (oneFile && oneStart)
+    throw std::invalid_argument("one start of the parser is for one result a text");
+  if (!oneFile && !oneStart && threads != 1)
+    throw std::invalid_argument("threads are for a start of the parser that parses many texts");
   // Nothing may run in another folder, where another archive could be found. The batch form
   // tests ERRORLEVEL rather than use `||`, which Wine's cmd follows whatever the outcome; a new
   // cmd starts at 0, and only a failed change of folder sets it.
@@ -141,6 +160,11 @@ TParseScript::TParseScript(const TScriptDialect& dialect, const std::string& mod
   Put("q=");
   Put(quotedStatus_);
   EndLine();
+  if (java_ && !java_->Locale().empty()) {
+    Put("export LC_ALL=");
+    AppendQuoted(java_->Locale());
+    EndLine();
+  }
   if (oneStart_) return;
   Put(oneFile ? kShellShow : kShellShowClearing);
   EndLine();
@@ -174,10 +198,22 @@ void TParseScript::BeginCommand(std::string_view shownName) {
     EndLine();
   } else {
     Put("t ");
-    AppendQuoted(shownName);
+    AppendQuoted(Shown(shownName));
     EndLine();
+    Put(kShellCommandStart);
   }
   Put(prefix_);
+}
+
+void TParseScript::PutOutput(std::string_view quotedTarget, bool append) {
+  if (!dialect_.Batch) Put(kShellParserEnd);
+  Put(append ? ">>" : ">");
+  Put(quotedTarget);
+  if (!dialect_.Batch) Put(kShellCommandEnd);
+}
+
+std::string TParseScript::JavaName(std::string_view path, std::string_view kind) {
+  return java_ ? java_->For(path, kind) : std::string(path);
 }
 
 void TParseScript::EndCommand(std::size_t texts) {
@@ -215,17 +251,16 @@ void TParseScript::AddText(std::string_view path) {
   }
   if (oneStart_) {
     const std::string& result = results_.Next(path);
-    oneStart_->Texts.Write(path);
+    oneStart_->Texts.Write(JavaName(path, "text"));
     oneStart_->Texts.Write(std::string_view("", 1));
-    oneStart_->Texts.Write(result);
+    oneStart_->Texts.Write(JavaName(result, "result"));
     oneStart_->Texts.Write(std::string_view("", 1));
     ++commands_;
     return;
   }
   BeginCommand(path);
-  AppendQuoted(path);
-  Put(">");
-  AppendQuoted(results_.Next(path));
+  AppendQuoted(JavaName(path, "text"));
+  PutOutput(QuoteArgument(dialect_, results_.Next(path)), false);
   EndCommand(1);
 }
 
@@ -235,14 +270,16 @@ void TParseScript::AddCombinedCommand(const std::string& name) {
   // The texts go last to first; when they do not fit one line, the first command writes the
   // result and the others append to it, keeping that order.
   std::string arguments, argument;
-  const std::size_t fixedLength = prefix_.size() + 2 + target.size();
+  const std::size_t wrapping =
+      dialect_.Batch ? 0
+                     : kShellCommandStart.size() + kShellParserEnd.size() + kShellCommandEnd.size();
+  const std::size_t fixedLength = prefix_.size() + 2 + target.size() + wrapping;
   std::size_t texts = 0;
   bool first = true;
   const auto flush = [&] {
     BeginCommand(shown);
     Put(arguments);
-    Put(first ? ">" : ">>");
-    Put(target);
+    PutOutput(target, !first);
     EndCommand(texts);
     arguments.clear();
     texts = 0;
@@ -250,7 +287,7 @@ void TParseScript::AddCombinedCommand(const std::string& name) {
   };
   for (auto text = texts_.rbegin(); text != texts_.rend(); ++text) {
     argument.clear();
-    AppendQuotedTo(argument, dialect_, *text);
+    AppendQuotedTo(argument, dialect_, JavaName(*text, "text"));
     argument += ' ';
     if (!arguments.empty() &&
         fixedLength + arguments.size() + argument.size() > dialect_.MaxLineLength)

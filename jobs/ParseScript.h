@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "jobs/JavaNames.h"
 #include "jobs/ResultPaths.h"
 
 namespace jobs {
@@ -79,12 +80,17 @@ struct TOneStart {
 // n counting the script's commands from 1; with one start, n counts the texts. The results of
 // one text each are named by `results`, which the scripts of one run share. Above 1, `threads` has
 // a start of the parser parse that many sentences of a text at once, which leaves its output as
-// it is; it is for the commands that give the parser many texts.
+// it is; it is for the commands that give the parser many texts, so it takes one-file mode or
+// one start. With `java`, Java is started in the locale it names and given each text and result
+// by a name it reads back (see TJavaNames). In the shell form a command fails too when its
+// result could not be written whole.
 class TParseScript {
  public:
+  // Throws std::invalid_argument for one start in one-file mode, or threads for one start a text.
   TParseScript(const TScriptDialect& dialect, const std::string& modelPath, bool oneFile,
                const std::string& archiveFolder, const std::string& statusPath, TScriptSink& sink,
-               TResultPaths& results, const TOneStart* oneStart = nullptr, int threads = 1);
+               TResultPaths& results, const TOneStart* oneStart = nullptr, int threads = 1,
+               TJavaNames* java = nullptr);
 
   // Called for each checked text in list order. The path is kept by reference, so it must outlive
   // the script and `results`.
@@ -106,7 +112,11 @@ class TParseScript {
   void AppendQuoted(std::string_view argument);
   // A command's line is begun with the fixed start and ended with its report to the status file.
   void BeginCommand(std::string_view shownName);
+  // The command's output goes to `target`; in the shell form through a writer, whose failure
+  // fails the command as the parser's does.
+  void PutOutput(std::string_view quotedTarget, bool append);
   void EndCommand(std::size_t texts);
+  std::string JavaName(std::string_view path, std::string_view kind);
   void AddStartOnce();
 
   const TScriptDialect& dialect_;
@@ -116,6 +126,7 @@ class TParseScript {
   const int threads_;
   const bool oneFile_;
   const TOneStart* const oneStart_;
+  TJavaNames* const java_;
   TScriptSink& sink_;
   TResultPaths& results_;
   std::string pending_;  // what is not written yet; nothing is before the first command

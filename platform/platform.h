@@ -106,6 +106,26 @@ void StartHidden(const std::vector<std::string>& arguments, const std::string& w
 // but need not be) rather than in the ANSI code page (Windows).
 bool PathsAreUtf8();
 
+// How the Java runtime reads the names it is given. It decodes its arguments, and the names it
+// reads from a file, in the character set of its locale, and encodes them again to open a file:
+// a name it cannot decode turns into another name, which may be another file's.
+enum class TNamesJavaReads {
+  Any,    // every name that passes ScriptPassesUnchanged comes back as it was
+  Utf8,   // names that are valid UTF-8 do
+  Ascii,  // only names of plain ASCII do
+};
+struct TJavaLocale {
+  std::string Override;  // the locale that Java is to be started in; empty for the session's own
+  TNamesJavaReads Names = TNamesJavaReads::Any;
+};
+// The locale that gets Java the most names back, and which names those are. Reads the
+// environment as Java will read it.
+TJavaLocale JavaLocale();
+
+// Makes `link` a symbolic link to `target`. False where the system offers ordinary users none.
+// Throws std::runtime_error with a readable message when making it fails otherwise.
+bool MakeLink(const std::string& target, const std::string& link);
+
 // Which command interpreter runs the scripts this system writes.
 enum class TShell { Cmd, PosixShell };
 TShell NativeShell();

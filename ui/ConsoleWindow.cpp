@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <algorithm>
+#include <array>
 
 namespace ui {
 namespace {
@@ -24,6 +25,37 @@ constexpr int kFlushMilliseconds = 50;
 constexpr qsizetype kLongestLine = 4096;
 
 QString WorkerMark(std::size_t worker) { return QStringLiteral("[%1] ").arg(worker + 1); }
+
+const std::array<const QString*, 3> kMarks = {&kClearScreen, &kSectionStart, &kSectionFailed};
+
+// The mark that `text` starts with, or none.
+const QString* MarkAt(QStringView text) {
+  for (const QString* mark : kMarks)
+    if (text.startsWith(*mark)) return mark;
+  return nullptr;
+}
+
+// Cuts off and returns what the next write may complete: a "\r" that may be the start of "\r\n",
+// or the start of a mark. Anything else is shown as it is.
+QString TakeUnfinishedEnd(QString& text) {
+  qsizetype from = text.size();
+  if (text.endsWith(u'\r')) {
+    from = text.size() - 1;
+  } else if (const qsizetype escape = text.lastIndexOf(u'\x1b'); escape >= 0) {
+    const QStringView rest = QStringView(text).mid(escape);
+    for (const QString* mark : kMarks)
+      if (rest.size() < mark->size() && mark->startsWith(rest)) from = escape;
+  }
+  QString unfinished = text.mid(from);
+  text.truncate(from);
+  return unfinished;
+}
+
+// The document would make one line end of "\r\n" and of a lone "\r" anyway; made here, the count
+// of what is shown stays exact.
+void FoldLineEnds(QString& text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+}
 
 }  // namespace
 
@@ -75,47 +107,39 @@ void TConsoleWindow::Write(std::size_t worker, std::string_view output) {
   QString text =
       std::exchange(from.Held, {}) +
       from.Decoder.decode(QByteArrayView(output.data(), static_cast<qsizetype>(output.size())));
-  // The document would make one line end of "\r\n" and of a lone "\r" anyway; made here, the
-  // count of what is shown stays exact. The two may come in two writes.
-  const bool endsInReturn = text.endsWith(u'\r');
-  if (endsInReturn) text.chop(1);
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+  from.Held = TakeUnfinishedEnd(text);
+  FoldLineEnds(text);
+  TakeMarkedText(worker, text);
+  if (!flushTimer_.isActive()) flushTimer_.start();
+}
+
+void TConsoleWindow::TakeMarkedText(std::size_t worker, const QString& text) {
   qsizetype taken = 0;
   for (qsizetype escape = text.indexOf(u'\x1b'); escape >= 0;
        escape = text.indexOf(u'\x1b', escape + 1)) {
-    const QStringView rest = QStringView(text).mid(escape);
-    const QString* mark = nullptr;
-    bool cutShort = false;
-    for (const QString* candidate : {&kClearScreen, &kSectionStart, &kSectionFailed}) {
-      if (rest.startsWith(*candidate)) mark = candidate;
-      if (candidate->startsWith(rest) && rest.size() < candidate->size()) cutShort = true;
-    }
-    if (!mark && !cutShort) continue;  // not ours: shown as it is
+    const QString* mark = MarkAt(QStringView(text).mid(escape));
+    if (!mark) continue;  // not ours: shown as it is
     TakeText(worker, QStringView(text).mid(taken, escape - taken));
-    if (cutShort) {
-      from.Held = rest.toString();
-      taken = text.size();
-      break;
-    }
-    if (mark == &kClearScreen) {
-      // One worker's clearing would wipe the others' messages: with several, nothing is cleared.
-      if (workers_.size() == 1) {
-        pending_.clear();
-        pendingStretches_.clear();
-        column_ = 0;
-        clearPending_ = true;
-      }
-    } else if (mark == &kSectionStart) {
-      from.Section = NewSection();
-    } else {
-      failedSections_[from.Section] = true;
-    }
+    Obey(worker, *mark);
     taken = escape + mark->size();
     escape = taken - 1;
   }
   TakeText(worker, QStringView(text).mid(taken));
-  if (endsInReturn) from.Held = QStringLiteral("\r");
-  if (!flushTimer_.isActive()) flushTimer_.start();
+}
+
+void TConsoleWindow::Obey(std::size_t worker, const QString& mark) {
+  TWorkerOutput& from = workers_[worker];
+  if (&mark == &kSectionStart) {
+    from.Section = NewSection();
+  } else if (&mark == &kSectionFailed) {
+    failedSections_[from.Section] = true;
+  } else if (workers_.size() == 1) {
+    // One worker's clearing would wipe the others' messages: with several, nothing is cleared.
+    pending_.clear();
+    pendingStretches_.clear();
+    column_ = 0;
+    clearPending_ = true;
+  }
 }
 
 // With several workers, whole lines only, each marked with its worker. Only the new text is
@@ -201,40 +225,57 @@ void TConsoleWindow::Flush() {
 // nothing else is left.
 void TConsoleWindow::KeepWithinCap() {
   // The document counts one character more than its text: the end of its last paragraph.
-  qsizetype excess = shownLength_ + pending_.size() - (kKeptCharacters - 1);
+  const qsizetype excess = shownLength_ + pending_.size() - (kKeptCharacters - 1);
   if (excess <= 0) return;
-  const std::size_t shownCount = shownStretches_.size();
-  const auto stretch = [&](std::size_t i) -> TStretch& {
-    return i < shownCount ? shownStretches_[i] : pendingStretches_[i - shownCount];
-  };
-  // Where the line that holds `position` ends, just after its line end, but not beyond `limit`.
-  const auto lineEnd = [&](qsizetype position, qsizetype limit) {
-    qsizetype end = limit;
-    if (position < shownLength_) {
-      const QTextBlock block = document()->findBlock(static_cast<int>(position));
-      end = block.position() + block.length();
-    } else if (const qsizetype found = pending_.indexOf(u'\n', position - shownLength_);
-               found >= 0) {
-      end = shownLength_ + found + 1;
-    }
-    return std::min(end, limit);
-  };
-  std::vector<qsizetype> cuts(shownCount + pendingStretches_.size(), 0);
+  const std::vector<qsizetype> cuts = PlanCuts(excess);
+  CutShown(cuts);
+  CutPending(cuts);
+}
+
+std::size_t TConsoleWindow::StretchCount() const {
+  return shownStretches_.size() + pendingStretches_.size();
+}
+
+const TConsoleWindow::TStretch& TConsoleWindow::StretchAt(std::size_t i) const {
+  const std::size_t shown = shownStretches_.size();
+  return i < shown ? shownStretches_[i] : pendingStretches_[i - shown];
+}
+
+// Where the line that holds `position` (counted over the shown text, then the pending one) ends,
+// just after its line end, but not beyond `limit`.
+qsizetype TConsoleWindow::LineEnd(qsizetype position, qsizetype limit) const {
+  qsizetype end = limit;
+  if (position < shownLength_) {
+    const QTextBlock block = document()->findBlock(static_cast<int>(position));
+    end = block.position() + block.length();
+  } else if (const qsizetype found = pending_.indexOf(u'\n', position - shownLength_); found >= 0) {
+    end = shownLength_ + found + 1;
+  }
+  return std::min(end, limit);
+}
+
+// How much goes from the start of each stretch, in the order of StretchAt: whole lines of the
+// oldest stretches of texts that went well, then of failed ones, until `excess` is gone.
+std::vector<qsizetype> TConsoleWindow::PlanCuts(qsizetype excess) const {
+  std::vector<qsizetype> cuts(StretchCount(), 0);
   for (const bool failed : {false, true}) {
     qsizetype start = 0;
-    for (std::size_t i = 0; i < cuts.size() && excess > 0; start += stretch(i++).Length) {
-      if (failedSections_[stretch(i).Section] != failed) continue;
-      const qsizetype end = start + stretch(i).Length;
-      const qsizetype to = lineEnd(std::min(start + excess, end) - 1, end);
-      cuts[i] = to - start;
-      excess -= to - start;
+    for (std::size_t i = 0; i < cuts.size() && excess > 0; start += StretchAt(i++).Length) {
+      if (failedSections_[StretchAt(i).Section] != failed) continue;
+      const qsizetype end = start + StretchAt(i).Length;
+      cuts[i] = LineEnd(std::min(start + excess, end) - 1, end) - start;
+      excess -= cuts[i];
     }
   }
+  return cuts;
+}
 
+// From the last shown stretch to the first, so that the positions before each cut stay valid.
+void TConsoleWindow::CutShown(const std::vector<qsizetype>& cuts) {
   QTextCursor cursor(document());
   cursor.beginEditBlock();
   qsizetype start = shownLength_;
-  for (std::size_t i = shownCount; i-- > 0;) {
+  for (std::size_t i = shownStretches_.size(); i-- > 0;) {
     start -= shownStretches_[i].Length;
     if (cuts[i] == 0) continue;
     cursor.setPosition(static_cast<int>(start));
@@ -244,26 +285,31 @@ void TConsoleWindow::KeepWithinCap() {
     shownLength_ -= cuts[i];
   }
   cursor.endEditBlock();
+  std::erase_if(shownStretches_, [](const TStretch& s) { return s.Length == 0; });
+}
+
+// `cuts` still holds the shown stretches' cuts first.
+void TConsoleWindow::CutPending(const std::vector<qsizetype>& cuts) {
+  const std::size_t first = cuts.size() - pendingStretches_.size();
   QString kept;
   qsizetype from = 0;
-  for (std::size_t i = shownCount; i < cuts.size(); ++i) {
-    TStretch& pending = pendingStretches_[i - shownCount];
-    kept.append(QStringView(pending_).mid(from + cuts[i], pending.Length - cuts[i]));
+  for (std::size_t i = 0; i < pendingStretches_.size(); ++i) {
+    TStretch& pending = pendingStretches_[i];
+    const qsizetype cut = cuts[first + i];
+    kept.append(QStringView(pending_).mid(from + cut, pending.Length - cut));
     from += pending.Length;
-    pending.Length -= cuts[i];
+    pending.Length -= cut;
   }
   pending_ = std::move(kept);
-  const auto empty = [](const TStretch& s) { return s.Length == 0; };
-  shownStretches_.erase(std::remove_if(shownStretches_.begin(), shownStretches_.end(), empty),
-                        shownStretches_.end());
-  pendingStretches_.erase(std::remove_if(pendingStretches_.begin(), pendingStretches_.end(), empty),
-                          pendingStretches_.end());
+  std::erase_if(pendingStretches_, [](const TStretch& s) { return s.Length == 0; });
 }
 
 void TConsoleWindow::Close(bool succeeded) {
   for (std::size_t worker = 0; worker < workers_.size(); ++worker) {
     TWorkerOutput& from = workers_[worker];
-    TakeText(worker, std::exchange(from.Held, {}));  // a mark cut short is no mark
+    QString unfinished = std::exchange(from.Held, {});  // a mark cut short is no mark
+    FoldLineEnds(unfinished);
+    TakeText(worker, unfinished);
     if (!from.Line.isEmpty())
       Show(from.Section, WorkerMark(worker) + std::exchange(from.Line, {}) + u'\n');
   }

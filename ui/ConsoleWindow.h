@@ -42,7 +42,7 @@ class TConsoleWindow : public QPlainTextEdit, public platform::TConsole {
  private:
   struct TWorkerOutput {
     QStringDecoder Decoder{QStringDecoder::Utf8};
-    QString Held;  // the start of a mark that the next write completes
+    QString Held;  // the start of a mark, or of a line end, that the next write may complete
     QString Line;  // several workers: the start of a line still being written
     std::size_t Section = 0;
   };
@@ -53,10 +53,19 @@ class TConsoleWindow : public QPlainTextEdit, public platform::TConsole {
   };
 
   std::size_t NewSection();
+  void TakeMarkedText(std::size_t worker, const QString& text);
+  void Obey(std::size_t worker, const QString& mark);
   void TakeText(std::size_t worker, QStringView text);
   void Show(std::size_t section, QStringView text);
   void Flush();
   void KeepWithinCap();
+  // The stretches shown and pending, as one sequence: the shown ones first.
+  std::size_t StretchCount() const;
+  const TStretch& StretchAt(std::size_t i) const;
+  qsizetype LineEnd(qsizetype position, qsizetype limit) const;
+  std::vector<qsizetype> PlanCuts(qsizetype excess) const;
+  void CutShown(const std::vector<qsizetype>& cuts);
+  void CutPending(const std::vector<qsizetype>& cuts);
 
   std::function<void()> stop_;
   std::vector<TWorkerOutput> workers_;

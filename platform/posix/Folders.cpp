@@ -75,6 +75,12 @@ void RemoveFolder(const std::string& path) {
   ::rmdir(folder.c_str());
 }
 
+bool MakeLink(const std::string& target, const std::string& link) {
+  if (::symlink(target.c_str(), link.c_str()) != 0)
+    throw std::runtime_error("Cannot create file \"" + link + "\". " + std::strerror(errno));
+  return true;
+}
+
 bool IsFolder(const std::string& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);

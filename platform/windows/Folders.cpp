@@ -38,6 +38,9 @@ void RemoveFolder(const std::string& folder) {
   ::RemoveDirectoryA(path.c_str());
 }
 
+// Symbolic links need a privilege or developer mode there.
+bool MakeLink(const std::string&, const std::string&) { return false; }
+
 bool IsFolder(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);

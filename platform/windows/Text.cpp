@@ -104,6 +104,9 @@ std::string_view ScriptBytes(std::string_view text, std::string& buffer) {
   return buffer;
 }
 
+// Java decodes names in the ANSI code page, which is what the names are held in.
+TJavaLocale JavaLocale() { return {"", TNamesJavaReads::Any}; }
+
 std::string DecimalSeparator() {
   char separator[8] = {};
   if (::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator) <= 1)

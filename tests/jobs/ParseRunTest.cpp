@@ -127,7 +127,7 @@ TEST_F(ParseRunTest, PerFileSuccessReportsCountAndTimeAndOpensTheCurrentFolder) 
   ASSERT_EQ(commands.size(), 1u);
   const std::string& script = scripts["result.sh"];
   EXPECT_EQ(script.rfind("cd '" + settings.ArchiveFolder + "' || exit 1\n", 0), 0u);
-  EXPECT_NE(script.find("'" + list.Entry(0).Path + "'>"), std::string::npos);
+  EXPECT_NE(script.find("'" + list.Entry(0).Path + "' 3>&-"), std::string::npos);
   EXPECT_EQ(script.find(list.Entry(1).Path), std::string::npos);  // unchecked
   EXPECT_EQ(window.console.opened, 1);
   const std::regex title("console " + runtime + "/quillmark-[^/]+/result\\.sh");

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 
 #include "RecordingConsole.h"
 #include "TempFolder.h"
@@ -42,7 +43,15 @@ const Lines kBatchEnd = {"exit /b %QUILLMARK_STATUS%", ":not_run", "exit /b 1"};
 const Lines kShellHead = {
     "cd '/opt/quillmark/' || exit 1", "status=0", "q='/run/q 1/status'",
     R"(t() { [ "$status" != 0 ] || printf '\033[2J'; printf '\033[H%s\n' "$1"; })",
-    R"(s() { r=$?; [ "$r" = 0 ] || { status=$r; printf '\033]quillmark;failed\007'; echo "failed $1" >>"$q"; }; echo "done $1" >>"$q"; })"};
+    R"(s() { w=$?; [ "$w" = 0 ] && w=${r:-1}; [ "$w" = 0 ] || { status=$w; printf '\033]quillmark;failed\007'; echo "failed $1" >>"$q"; }; echo "done $1" >>"$q"; })"};
+
+// A shell command: the parser's output reaches the result through a writer, and both statuses
+// are kept.
+std::string ShellCommand(const std::string& arguments, const std::string& redirect,
+                         const std::string& prefix = kShellPrefix) {
+  return "r=$( { { " + prefix + arguments + " 3>&-; echo $? >&3; } | cat " + redirect +
+         " 3>&-; } 3>&1 )";
+}
 
 class TStringSink : public jobs::TScriptSink {
  public:
@@ -140,8 +149,8 @@ TEST(BatchScript, PercentSignsCannotExpandAndOtherSignsStayQuoted) {
 }
 
 TEST(ShellScript, PerFileModeShowsEachTextByNameAndReportsEachCommand) {
-  const std::string a = kShellPrefix + "'/t/A.txt'>'/t/A.par'";
-  const std::string b = kShellPrefix + "'/t/it'\\''s B.txt'>'/t/it'\\''s B.par'";
+  const std::string a = ShellCommand("'/t/A.txt'", ">'/t/A.par'");
+  const std::string b = ShellCommand("'/t/it'\\''s B.txt'", ">'/t/it'\\''s B.par'");
   EXPECT_EQ(
       BuildShell(false, {"/t/A.txt", "/t/it's B.txt"}),
       Join({kShellHead,
@@ -149,7 +158,7 @@ TEST(ShellScript, PerFileModeShowsEachTextByNameAndReportsEachCommand) {
 }
 
 TEST(ShellScript, OneFileModeListsTheTextsLastToFirst) {
-  const std::string command = kShellPrefix + "'/t/C.txt' '/t/B.txt' '/t/A.txt' >'/out/all.tag'";
+  const std::string command = ShellCommand("'/t/C.txt' '/t/B.txt' '/t/A.txt' ", ">'/out/all.tag'");
   Lines head = kShellHead;
   head[3] = R"(t() { printf '\033[H%s\n' "$1"; })";  // nothing to clear between texts
   EXPECT_EQ(BuildShell(true, {"/t/A.txt", "/t/B.txt", "/t/C.txt"}, "/out/all"),
@@ -171,8 +180,8 @@ TEST(Script, IsStreamedInPiecesThatJoinToTheWholeScript) {
   for (std::size_t i = 0; i < texts.size(); ++i) {
     script.AddText(texts[i]);
     const std::string par = texts[i].substr(0, texts[i].size() - 4) + ".par";
-    expected += "t '" + texts[i] + "'\n" + kShellPrefix + "'" + texts[i] + "'>'" + par + "'\ns " +
-                std::to_string(i + 1) + "\n";
+    expected += "t '" + texts[i] + "'\n" + ShellCommand("'" + texts[i] + "'", ">'" + par + "'") +
+                "\ns " + std::to_string(i + 1) + "\n";
   }
   EXPECT_GT(sink.writes, 1) << "written as it is built";
   script.Finish();
@@ -244,14 +253,16 @@ TEST(Script, LongCombinedCommandIsSplitKeepingTheOrder) {
     const std::string target = jobs::QuoteArgument(*dialect, "all.tag");
     script.Finish();
     for (const std::string& line : SplitLines(sink.text, *dialect)) {
-      if (line.rfind("java ", 0) != 0) continue;
-      const auto redirect = line.rfind(" >");
+      if (line.find("java ") == std::string::npos) continue;
       EXPECT_LE(line.size(), dialect->MaxLineLength);
+      // The texts end where the output goes on: to the result, or to the shell's writer.
+      const auto textsEnd = line.find(dialect->Batch ? " >" : "  3>&-;");
+      const auto redirect = dialect->Batch ? textsEnd : line.find(" >", line.find("| cat"));
       const std::string expectedRedirect = (commands == 0 ? " >" : " >>") + target;
       EXPECT_EQ(line.substr(redirect, expectedRedirect.size()), expectedRedirect);
       const std::string head = "'model.ser.gz' ";
       const auto model = line.find(dialect->Batch ? "\"model.ser.gz\" " : head);
-      joinedArguments += line.substr(model + head.size(), redirect + 1 - model - head.size());
+      joinedArguments += line.substr(model + head.size(), textsEnd + 1 - model - head.size());
       ++commands;
     }
     EXPECT_GT(commands, 1);
@@ -407,7 +418,9 @@ TEST_F(ShellScriptRun, EveryTrickyNameReachesTheParserIntact) {
     expected.push_back(text);
     EXPECT_EQ(ReadFile(output), Arguments(expected)) << name;
     EXPECT_EQ(ReadFile(text), "x") << "the text itself was overwritten: " << name;
-    EXPECT_NE(consoleOutput.find(text + "\n"), std::string::npos) << "names each text: " << name;
+    std::string shown = text;
+    std::replace(shown.begin(), shown.end(), '\n', '?');  // a line end would act on the console
+    EXPECT_NE(consoleOutput.find(shown + "\n"), std::string::npos) << "names each text: " << name;
   }
   EXPECT_FALSE(FileExists(program + "pwned"));
   EXPECT_NE(consoleOutput.find("\x1b[2J"), std::string::npos);  // clears between texts
@@ -566,7 +579,25 @@ TEST(ShellScript, OneFileModeWithThreadsNamesThemBeforeTheModel) {
   script.Finish();
   std::string prefix = kShellPrefix;
   prefix.insert(prefix.find("'/opt/models"), "-nthreads 3 ");
-  EXPECT_EQ(SplitLines(sink.text, kShellDialect)[6], prefix + "'/t/A.txt' >'/out/all.tag'");
+  EXPECT_EQ(SplitLines(sink.text, kShellDialect)[6],
+            ShellCommand("'/t/A.txt' ", ">'/out/all.tag'", prefix));
+}
+
+// Arguments that the chosen mode could not use are refused rather than quietly dropped.
+TEST(Script, RefusesArgumentsItsModeCannotUse) {
+  struct TNullSink : jobs::TScriptSink {
+    void Write(std::string_view) override {}
+  } sink, list;
+  jobs::TResultPaths results('/');
+  const jobs::TOneStart oneStart{"/q/quillmark-texts.jar", "/run/q/texts", list};
+  EXPECT_THROW(jobs::TParseScript(jobs::kShellDialect, "/m", true, "/q/", "/run/q/status", sink,
+                                  results, &oneStart),
+               std::invalid_argument);
+  EXPECT_THROW(jobs::TParseScript(jobs::kShellDialect, "/m", false, "/q/", "/run/q/status", sink,
+                                  results, nullptr, 2),
+               std::invalid_argument);
+  EXPECT_NO_THROW(jobs::TParseScript(jobs::kShellDialect, "/m", false, "/q/", "/run/q/status", sink,
+                                     results, &oneStart, 2));
 }
 
 }  // namespace

@@ -2,13 +2,18 @@
 // user who fetched them with scripts/get-parser has them. Each model load costs seconds, so the
 // runs are few and the texts short; the results are checked for their shape, not exact trees.
 #include <gtest/gtest.h>
+#include <locale.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QSpinBox>
 #include <QTimer>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "FormDriver.h"
 #include "TempFolder.h"
@@ -201,6 +206,9 @@ TEST_F(OneStartTest, AJavaKilledInTheMiddleCostsOnlyTheTextItWasOn) {
   driver->ChooseFolder(temp.Path() + "/texts", false);
   driver->ForgetShown();
   StartOnce();
+  // Only this run's Java: its list lies in a runtime folder of this test's own.
+  const std::string runtime = temp.MakeFolder("runtime");
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   int killedJava = 0;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -209,7 +217,9 @@ TEST_F(OneStartTest, AJavaKilledInTheMiddleCostsOnlyTheTextItWasOn) {
       return;
     for (const auto& entry : fs::directory_iterator("/proc")) {
       const std::string line = ReadFile(entry.path() / "cmdline");
-      if (line.find("quillmark.ParseTexts") == std::string::npos) continue;
+      if (line.find("quillmark.ParseTexts") == std::string::npos ||
+          line.find(runtime) == std::string::npos)
+        continue;
       killedJava = std::atoi(entry.path().filename().c_str());
       ::kill(killedJava, SIGKILL);
     }
@@ -218,6 +228,7 @@ TEST_F(OneStartTest, AJavaKilledInTheMiddleCostsOnlyTheTextItWasOn) {
 
   driver->Click("btnRun");
 
+  ::unsetenv("XDG_RUNTIME_DIR");
   ASSERT_NE(killedJava, 0);
   ASSERT_EQ(driver->Messages().size(), 1u);
   EXPECT_EQ(driver->Messages()[0].rfind("The parsing failed for 1 of 6 texts: " + killed, 0), 0u)
@@ -248,6 +259,127 @@ TEST_F(OneStartTest, OneFileResultIsTheSameWithSentencesInParallel) {
   }
   ExpectParsed(combined[1], "(NNS ideas)");
   EXPECT_EQ(combined[2], combined[1]);
+}
+
+// The session's locale for one scope: LANG as given, nothing above it.
+class TSessionLocale {
+ public:
+  explicit TSessionLocale(const std::string& lang) {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+      ::unsetenv(name);
+    }
+    ::setenv("LANG", lang.c_str(), 1);
+  }
+  ~TSessionLocale() {
+    ::unsetenv("LANG");
+    for (const auto& [name, value] : saved_) ::setenv(name, value.c_str(), 1);
+  }
+
+ private:
+  std::vector<std::pair<const char*, std::string>> saved_;
+};
+
+// A UTF-8 locale this system never generated, as on a minimal system, in a container or in a
+// session started by ssh or cron: Java falls back to ASCII there.
+std::string UngeneratedUtf8Locale() {
+  for (const char* name : {"en_US.UTF-8", "xx_XX.UTF-8"}) {
+    const locale_t locale = ::newlocale(LC_ALL_MASK, name, locale_t{});
+    if (locale == locale_t{}) return name;
+    ::freelocale(locale);
+  }
+  return "xx_XX.UTF-8";
+}
+
+// In a session whose locale is not UTF-8, each text is parsed under its own name, in both modes:
+// a UTF-8 name and a Latin-1 one, beside look-alikes that Java would make of them, made after
+// the texts were listed. No look-alike is read or written.
+TEST_F(RealParserTest, EveryNameIsParsedAsItselfInALocaleThatIsNotUtf8) {
+  const std::string folder = temp.MakeFolder("names") + "/";
+  const std::string naive = temp.Write("names/na\xC3\xAFve.txt", "Dogs bark loudly.\n");
+  const std::string latin = temp.Write("names/caf\xE9.txt", "Birds sing sweetly.\n");
+  driver->ChooseFolder(folder.substr(0, folder.size() - 1), true);
+  driver->ChooseModel(model);
+  ASSERT_EQ(driver->form.TextList().Count(), 2);
+  const std::vector<std::string> lookAlikes = {"na??ve.txt", "na\xEF\xBF\xBD\xEF\xBF\xBDve.txt",
+                                               "caf?.txt", "caf\xEF\xBF\xBD.txt"};
+  for (const std::string& name : lookAlikes) temp.Write("names/" + name, "Cats sleep.\n");
+  for (const std::string& lang : {std::string("C"), UngeneratedUtf8Locale()}) {
+    for (const bool once : {false, true}) {
+      SCOPED_TRACE(lang + (once ? ", one start" : ", a start a text"));
+      const TSessionLocale session(lang);
+      QCheckBox* box = driver->Get<QCheckBox>("ckbStartOnce");
+      if (box->isChecked() != once) QTest::mouseClick(box, Qt::LeftButton);
+      driver->ForgetShown();
+
+      driver->Click("btnRun");
+
+      ASSERT_EQ(driver->Messages().size(), 1u);
+      EXPECT_EQ(driver->Messages()[0].rfind("2 file(s), ", 0), 0u) << driver->Messages()[0];
+      ExpectParsed(ResultOf(naive), "Dogs)");
+      ExpectParsed(ResultOf(latin), "Birds)");
+      for (const std::string& text : {naive, latin}) {
+        EXPECT_EQ(ResultOf(text).find("Cats"), std::string::npos) << text;
+        fs::remove(text.substr(0, text.rfind('.')) + ".par");
+      }
+      for (const std::string& name : lookAlikes) {
+        EXPECT_EQ(ReadFile(folder + name), "Cats sleep.\n") << name;
+        EXPECT_FALSE(fs::exists(folder + name.substr(0, name.rfind('.')) + ".par")) << name;
+      }
+      driver->form.ConsoleWindow().close();
+    }
+  }
+}
+
+// A file system of its own that holds 16 KB, mounted for one test; only root may mount one.
+class TSmallFileSystem {
+ public:
+  explicit TSmallFileSystem(const std::string& folder) : folder_(folder) {
+    mounted_ = ::geteuid() == 0 &&
+               ::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16k") == 0;
+  }
+  ~TSmallFileSystem() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  bool Mounted() const { return mounted_; }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+};
+
+// A result cut short by a full disk is a failed text, never a success, in both modes; the text
+// before it, whose result fitted, is not.
+TEST_F(RealParserTest, AResultCutShortByAFullDiskFailsItsText) {
+  const std::string full = temp.MakeFolder("full");
+  const TSmallFileSystem small(full);
+  if (!small.Mounted()) GTEST_SKIP() << "needs root, to mount a small file system";
+  const std::string fits = temp.Write("full/a/short.txt", "Dogs bark.\n");
+  std::string sentences;
+  for (int i = 0; i < 29; ++i)
+    sentences += "The old farmer who lived near the river sold his horses in the spring. ";
+  const std::string cut = temp.Write("full/b/long.txt", sentences);
+  driver->ChooseFolder(full + "/a", true);
+  driver->ChooseFolder(full + "/b", false);
+  driver->ChooseModel(model);
+  for (const bool once : {false, true}) {
+    SCOPED_TRACE(once ? "one start" : "a start a text");
+    QCheckBox* box = driver->Get<QCheckBox>("ckbStartOnce");
+    if (box->isChecked() != once) QTest::mouseClick(box, Qt::LeftButton);
+    driver->ForgetShown();
+
+    driver->Click("btnRun");
+
+    ASSERT_EQ(driver->Messages().size(), 1u);
+    EXPECT_EQ(driver->Messages()[0].rfind("The parsing failed for 1 of 2 texts: " + cut + " (", 0),
+              0u)
+        << driver->Messages()[0];
+    ExpectParsed(ResultOf(fits), "(NNS Dogs)");
+    EXPECT_TRUE(driver->answers.openedFolders.empty());
+    driver->form.ConsoleWindow().close();
+    for (const std::string& text : {fits, cut})
+      fs::remove(text.substr(0, text.rfind('.')) + ".par");
+  }
 }
 
 }  // namespace

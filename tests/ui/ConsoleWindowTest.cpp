@@ -154,4 +154,21 @@ TEST(ConsoleWindow, AMarkSplitBetweenTwoWritesIsStillAMark) {
   EXPECT_EQ(console.toPlainText(), "new\n\x1b[1mbold\n\x1b]quillmark;fai");
 }
 
+// A line end after the start of a mark shows that it was none: all of it is shown.
+TEST(ConsoleWindow, TheStartOfAMarkBeforeALineEndIsShown) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"a\n\x1b]quill\r", "\nb\n"},
+      {"a\n\x1b[\r", "\nb\n"},
+      {"a\n\x1b\r", "\nb\n"},
+  };
+  for (const auto& writes : cases) {
+    ui::TConsoleWindow console;
+    console.Open(1, [] {});
+    for (const std::string& write : writes) console.Write(0, write);
+    console.Close(false);
+    const std::string partial = writes[0].substr(2, writes[0].size() - 3);
+    EXPECT_EQ(console.toPlainText().toStdString(), "a\n" + partial + "\nb\n") << partial;
+  }
+}
+
 }  // namespace

@@ -560,39 +560,112 @@ namespace {
 // instead of starting it again and again, and every text is named.
 TEST_F(EndToEndTest, StartingTheParserOnceWhenItCannotStartNamesEveryText) {
   const selection::TTextList& list = driver->form.TextList();
-  const std::string everyText =
-      "The parsing failed for 8 of 8 texts: " + list.Entry(0).Path + ", " + list.Entry(1).Path +
-      ", " + list.Entry(2).Path +
-      ", ... (exit status 1). 8 of 8 texts were not parsed; \"Select Unparsed\" ticks them.";
-  struct TCase {
-    const char* name;
-    std::function<void()> spoil;
-    const char* why;
-  };
-  const TCase cases[] = {
-      {"missing model", [&] { driver->ChooseModel(temp.Path() + "/models/none.ser.gz"); },
-       "Unable to open"},
-      {"missing entry point",
-       [&] {
-         driver->ChooseModel(model);
-         fs::remove(program + "quillmark-texts.jar");
-       },
-       "quillmark.ParseTexts"},
-  };
   SetStartOnce(true);
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.name);
+  driver->ChooseModel(temp.Path() + "/models/none.ser.gz");
+
+  Run();
+
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"The parsing failed for 8 of 8 texts: " + list.Entry(0).Path +
+                                     ", " + list.Entry(1).Path + ", " + list.Entry(2).Path +
+                                     ", ... (exit status 1). 8 of 8 texts were not parsed; "
+                                     "\"Select Unparsed\" ticks them."});
+  const QString console = driver->form.ConsoleWindow().toPlainText();
+  EXPECT_TRUE(console.contains("Unable to open")) << console.toStdString();
+  EXPECT_FALSE(ScriptLeft());
+  driver->form.ConsoleWindow().close();
+}
+
+// Without the program's own entry point nothing runs, and the box says what is missing rather
+// than every text failing.
+TEST_F(EndToEndTest, StartingTheParserOnceWithoutTheHelperSaysItIsMissing) {
+  driver->ChooseModel(model);
+  SetStartOnce(true);
+  fs::remove(program + "quillmark-texts.jar");
+
+  Run();
+
+  ASSERT_EQ(driver->Errors().size(), 1u);
+  // Where an installed program would have it, as none is beside the program.
+  EXPECT_NE(driver->Errors()[0].find("quillmark-texts.jar\" is missing"), std::string::npos)
+      << driver->Errors()[0];
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(Results().empty());
+  EXPECT_FALSE(ScriptLeft());
+}
+
+// One start gives the same results as a start a text where a text's own name is as long as the
+// system allows, and where the parser fails partway through a text: what it wrote stays.
+TEST_F(EndToEndTest, StartingTheParserOnceKeepsLongNamesAndPartialResults) {
+  const std::string longName = temp.Write("edges/" + std::string(251, 'n') + ".txt", "Long name.");
+  const std::string failing = temp.Write("edges/failing.txt", "fail here. And more.");
+  driver->ChooseFolder(temp.Path() + "/edges", true);
+  driver->ForgetShown();
+  driver->ChooseModel(model);
+  Run();
+  const std::map<std::string, std::string> separately = Results();
+  ASSERT_EQ(separately.size(), 2u);
+  EXPECT_FALSE(separately.at(temp.Path() + "/edges/failing.par").empty());
+  for (const auto& entry : separately) fs::remove(entry.first);
+  driver->form.ConsoleWindow().close();
+  driver->ForgetShown();
+  SetStartOnce(true);
+
+  Run();
+
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"The parsing failed for 1 of 2 texts: " + failing +
+                                     " (exit status 2). 1 of 2 texts were not parsed; \"Select "
+                                     "Unparsed\" ticks them."});
+  EXPECT_EQ(Results(), separately);
+  driver->form.ConsoleWindow().close();
+}
+
+// A name cannot act on the console: one that would clear it after a failure, and mark a good
+// text as failed, is shown as plain text, and Java never prints it.
+TEST_F(EndToEndTest, NamesCannotActOnTheConsole) {
+  const std::string failing = temp.Write("marks/a/failing.txt", "fail here.");
+  const std::string named =
+      temp.Write("marks/b/clear \x1b[2J and fail \x1b]quillmark;failed\x07.txt", "Fine words.");
+  driver->ChooseFolder(temp.Path() + "/marks/a", true);
+  driver->ChooseFolder(temp.Path() + "/marks/b", false);
+  driver->ChooseModel(model);
+  for (const bool once : {false, true}) {
+    SCOPED_TRACE(once ? "one start" : "a start a text");
+    SetStartOnce(once);
     driver->ForgetShown();
-    c.spoil();
 
     Run();
 
-    EXPECT_EQ(Messages(), std::vector<std::string>{everyText});
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].rfind("The parsing failed for 1 of 2 texts: " + failing + " (", 0), 0u)
+        << Messages()[0];
+    EXPECT_NE(ReadFile(named.substr(0, named.rfind('.')) + ".par").find("(X Fine)"),
+              std::string::npos);
     const QString console = driver->form.ConsoleWindow().toPlainText();
-    EXPECT_TRUE(console.contains(c.why)) << console.toStdString();
-    EXPECT_FALSE(ScriptLeft());
+    EXPECT_TRUE(console.contains("the stand-in fails on")) << "cleared:\n" << console.toStdString();
+    EXPECT_FALSE(console.contains(QString::fromStdString(named))) << console.toStdString();
     driver->form.ConsoleWindow().close();
   }
+}
+
+// The program's folder may hold the class path's separator.
+TEST_F(EndToEndTest, StartingTheParserOnceFromAFolderWithTheClassPathSeparator) {
+  const std::string odd = temp.MakeFolder("odd:program") + "/";
+  fs::copy_file(program + "stanford-parser.jar", odd + "stanford-parser.jar");
+  fs::copy_file(program + "quillmark-texts.jar", odd + "quillmark-texts.jar");
+  TFormDriver oddDriver(odd);
+  oddDriver.ChooseFolder(second);
+  oddDriver.ChooseModel(model);
+  QCheckBox* box = oddDriver.Get<QCheckBox>("ckbStartOnce");
+  QTest::mouseClick(box, Qt::LeftButton);
+  ASSERT_TRUE(box->isChecked());
+
+  oddDriver.Click("btnRun");
+
+  ASSERT_EQ(oddDriver.Messages().size(), 1u);
+  EXPECT_EQ(oddDriver.Messages()[0].rfind("1 file(s), ", 0), 0u) << oddDriver.Messages()[0];
+  EXPECT_NE(ReadFile(second + "/b.par").find("(X Text7)"), std::string::npos);
 }
 
 }  // namespace
@@ -604,6 +677,9 @@ namespace {
 TEST_F(EndToEndTest, WithOneStartAFailedTextKeepsItsMessagesInAFullConsole) {
   const std::string missing = driver->form.TextList().Entry(0).Path;
   fs::remove(missing);
+  // A Java that dies leaves its last words in the dead text's section, which stays too.
+  const std::string dying = driver->form.TextList().Entry(1).Path;
+  std::ofstream(dying) << "die now.";
   temp.MakeFolder("floods");
   std::string flood;
   for (int i = 0; i < 10'000; ++i) flood += "Words of a flood that fill the console quickly. ";
@@ -617,11 +693,13 @@ TEST_F(EndToEndTest, WithOneStartAFailedTextKeepsItsMessagesInAFullConsole) {
   Run();
 
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0].rfind("The parsing failed for 1 of ", 0), 0u) << Messages()[0];
+  EXPECT_EQ(Messages()[0].rfind("The parsing failed for 2 of ", 0), 0u) << Messages()[0];
   const ui::TConsoleWindow& console = driver->form.ConsoleWindow();
   const QString text = console.toPlainText();
   EXPECT_TRUE(text.contains("Could not open path " + QString::fromStdString(missing)))
       << "the failed text's messages went";
+  EXPECT_TRUE(text.contains("Parsing file: " + QString::fromStdString(dying)))
+      << "the dead text's messages went";
   EXPECT_GT(text.size(), ui::TConsoleWindow::kKeptCharacters - 100'000)
       << "the cap was not reached";
   driver->form.ConsoleWindow().close();

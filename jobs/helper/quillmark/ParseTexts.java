@@ -20,9 +20,11 @@
 // compiles against the JDK alone.
 package quillmark;
 
+import java.io.BufferedOutputStream;
 import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.OutputStream;
+import java.io.PrintStream;
 import java.lang.reflect.InvocationTargetException;
 import java.lang.reflect.Method;
 import java.lang.reflect.Modifier;
@@ -40,10 +42,24 @@ import java.util.Set;
 public final class ParseTexts {
   private static final String PARSER = "edu.stanford.nlp.parser.lexparser.LexicalizedParser";
   private static final String FILE_PARSER = "edu.stanford.nlp.parser.lexparser.ParseFiles";
-  private static final String EXTENSION = "par";
   private static final String SECTIONS = "-consoleSections";
   private static final String SECTION_START = "\033[H";
   private static final String SECTION_FAILED = "\033]quillmark;failed\007";
+
+  // What a text's line in the status file says, and what the console is told with it.
+  private enum Report {
+    BEGUN("begun", SECTION_START),
+    FAILED("failed", SECTION_FAILED),
+    DONE("done", null);
+
+    final String word;
+    final String consoleMark;
+
+    Report(String word, String consoleMark) {
+      this.word = word;
+      this.consoleMark = consoleMark;
+    }
+  }
 
   private final Set<Integer> done = new HashSet<>();
   private final Set<Integer> failed = new HashSet<>();
@@ -68,16 +84,10 @@ public final class ParseTexts {
     final List<String> flags = new ArrayList<>(Arrays.asList(args).subList(0, n - 3));
     final boolean sections = flags.remove(SECTIONS);
     final List<String> pairs = readPairs(Paths.get(args[n - 2]));
-    // The parser writes each text's output into the folder of the list, which is the run's own,
-    // named after the text's file name and ending in ".par", which no other file there does; it
-    // is copied to the text's result from there.
-    final Path outputs = Paths.get(args[n - 2]).toAbsolutePath().getParent();
-    flags.addAll(Arrays.asList("-writeOutputFiles", "-outputFilesDirectory", outputs.toString(),
-        "-outputFilesExtension", EXTENSION));
     try (OutputStream out = new FileOutputStream(status.toFile(), true)) {
       final ParseTexts run = new ParseTexts(out, sections);
       run.readStatus(status);
-      System.exit(run.parse(model, flags, pairs, outputs));
+      System.exit(run.parse(model, flags, pairs));
     }
   }
 
@@ -110,29 +120,28 @@ public final class ParseTexts {
     }
   }
 
-  private void report(String what, int k) throws IOException {
-    if (sections && !what.equals("done")) {
-      System.err.print(what.equals("begun") ? SECTION_START : SECTION_FAILED);
+  private void report(Report what, int k) throws IOException {
+    if (sections && what.consoleMark != null) {
+      System.err.print(what.consoleMark);
       System.err.flush();
     }
-    status.write((what + " " + k + "\n").getBytes(StandardCharsets.ISO_8859_1));
+    status.write((what.word + " " + k + "\n").getBytes(StandardCharsets.ISO_8859_1));
     status.flush();
-    if (what.equals("failed"))
+    if (what == Report.FAILED)
       failed.add(k);
-    if (what.equals("done"))
+    if (what == Report.DONE)
       done.add(k);
   }
 
-  private int parse(String model, List<String> flags, List<String> pairs, Path outputs)
-      throws Exception {
+  private int parse(String model, List<String> flags, List<String> pairs) throws Exception {
     final int texts = pairs.size() / 2;
+    // The console still holds the section of the text a Java died on, with what it left there
+    // ("Killed", a crash report): this closes that section rather than opening one.
     for (int k = 1; k <= texts; ++k) {
       if (begun.contains(k) && !done.contains(k)) {
-        if (sections)
-          System.err.print(SECTION_START);
         System.err.println("The parser ended while it parsed " + pairs.get(2 * k - 2) + ".");
-        report("failed", k);
-        report("done", k);
+        report(Report.FAILED, k);
+        report(Report.DONE, k);
       }
     }
     if (done.size() >= texts)
@@ -149,26 +158,50 @@ public final class ParseTexts {
       if (done.contains(k))
         continue;
       final String text = pairs.get(2 * k - 2);
-      report("begun", k);
-      // The result is emptied first, as a redirection of the parser's output would, so that no
-      // earlier result is left looking like this run's.
-      try (OutputStream result = new FileOutputStream(pairs.get(2 * k - 1))) {
-        final Path output = outputs.resolve(Paths.get(text).getFileName() + "." + EXTENSION);
-        Files.deleteIfExists(output);
-        parseFiles.invoke(null, new String[] {text}, 0, false, null, null, null, null, null,
-            options, treePrint, parser);
-        Files.copy(output, result);
-        Files.deleteIfExists(output);
-      } catch (InvocationTargetException e) {
-        showFailure(e.getCause());
-        report("failed", k);
-      } catch (IOException | RuntimeException | OutOfMemoryError e) {
-        showFailure(e);
-        report("failed", k);
-      }
-      report("done", k);
+      final String result = pairs.get(2 * k - 1);
+      report(Report.BEGUN, k);
+      if (!parseInto(text, result, parseFiles, options, treePrint, parser))
+        report(Report.FAILED, k);
+      report(Report.DONE, k);
     }
     return failed.isEmpty() ? 0 : 2;
+  }
+
+  // The parser writes to standard output, which is the result here, emptied first as a
+  // redirection would. What it wrote before a failure stays, as with a start for the text alone.
+  // A PrintStream only notes a failed write, so that note is asked for once it is closed.
+  private static boolean parseInto(String text, String result, Method parseFiles, Object options,
+      Object treePrint, Object parser) {
+    final PrintStream console = System.out;
+    PrintStream output = null;
+    try {
+      output = new PrintStream(new BufferedOutputStream(new FileOutputStream(result), 1 << 16));
+      System.setOut(output);
+      parseFiles.invoke(
+          null, new String[] {text}, 0, false, null, null, null, null, null, options, treePrint, parser);
+    } catch (InvocationTargetException e) {
+      showFailure(e.getCause());
+      closed(output, result);
+      return false;
+    } catch (IOException | RuntimeException | OutOfMemoryError | IllegalAccessException e) {
+      showFailure(e);
+      closed(output, result);
+      return false;
+    } finally {
+      System.setOut(console);
+    }
+    return closed(output, result);
+  }
+
+  // Whether everything written to the result reached it.
+  private static boolean closed(PrintStream output, String result) {
+    if (output == null)
+      return false;
+    output.close();
+    if (!output.checkError())
+      return true;
+    System.err.println("Could not write the whole result to " + result + ".");
+    return false;
   }
 
   // As Java shows an exception that ends a program, so the console reads as with one start a text.

@@ -16,8 +16,8 @@
 // under way.
 //
 // File names arrive through argv, which the JVM decodes with the locale's
-// charset: tests must run it under a UTF-8 locale (e.g. LANG=C.UTF-8), since
-// with LANG unset or C, non-ASCII names get mangled before main() sees them.
+// charset: Quillmark starts Java in a UTF-8 locale when the session has none,
+// and gives it other names through links, as it does the real parser.
 package edu.stanford.nlp.parser.lexparser;
 
 import java.io.File;

@@ -2,7 +2,8 @@
 // placeholder trees.
 //
 // The parser's file parsing as Quillmark's own entry point calls it: the texts named from
-// `argIndex` on, each into its own file with -writeOutputFiles, else to standard output. A text
+// `argIndex` on, each into its own file with -writeOutputFiles, else to standard output as it is
+// at the call. A text
 // that cannot be opened throws, as the real one does.
 package edu.stanford.nlp.parser.lexparser;
 
@@ -27,8 +28,7 @@ public class ParseFiles {
           ? new PrintStream(new FileOutputStream(op.outputFilesDirectory + File.separator
                                 + new File(args[i]).getName() + "." + op.outputFilesExtension),
               false, StandardCharsets.UTF_8)
-          : new PrintStream(
-              new FileOutputStream(FileDescriptor.out), false, StandardCharsets.UTF_8);
+          : new PrintStream(System.out, false, StandardCharsets.UTF_8);
       try {
         LexicalizedParser.parseFile(args[i], out, err, totals);
       } finally {
