@@ -165,7 +165,9 @@ TEST_F(UnparsedTest, ChangedTextsAndResultsNewTextsAndHandWrittenResultsCountAsU
 TEST_F(UnparsedTest, OneFileModeKeepsWhatItDoesAndTheButtonSaysItIsForPerFileResults) {
   driver->Click("btnRun");
   EXPECT_EQ(driver->Get<QAbstractButton>("btnSelUnparsed")->text(), "Select Unparsed");
+  const int width = driver->form.minimumSizeHint().width();
   driver->Get<QCheckBox>("ckbOneFile")->setChecked(true);
+  EXPECT_LE(driver->form.minimumSizeHint().width(), width) << "the window grew for the caption";
   EXPECT_EQ(driver->Get<QAbstractButton>("btnSelUnparsed")->text(),
             "Select Unparsed (per-file results)");
   EXPECT_TRUE(driver->ToolTipShown("btnSelUnparsed").contains("applies to per-file results"));
