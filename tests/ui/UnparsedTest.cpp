@@ -47,14 +47,22 @@ class UnparsedTest : public ::testing::Test {
   // The listed text at `row` waits for the release file before it is parsed.
   void Hold(int row) { std::ofstream(Text(row)) << "hold " << release; }
 
-  // Runs, calling `check` every 50 ms while the run is under way until it says it is done.
+  // Runs, calling `check` every 50 ms while the run is under way until it says it is done. A run
+  // that never satisfies it has its held text let go after a while, so that it ends.
   void RunWhile(std::function<bool()> check) {
     QTimer poll;
+    int polls = 0;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-      if (check()) poll.stop();
+      if (check()) {
+        poll.stop();
+      } else if (++polls > 600) {
+        poll.stop();
+        std::ofstream(release) << "go";
+      }
     });
     poll.start(50);
     driver->Click("btnRun");
+    EXPECT_LE(polls, 600) << "the awaited state never came";
   }
   // Clicks "Select Unparsed": the rows it ticked.
   std::set<int> SelectUnparsed() {
