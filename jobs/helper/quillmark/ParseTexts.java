@@ -177,8 +177,8 @@ public final class ParseTexts {
     try {
       output = new PrintStream(new BufferedOutputStream(new FileOutputStream(result), 1 << 16));
       System.setOut(output);
-      parseFiles.invoke(
-          null, new String[] {text}, 0, false, null, null, null, null, null, options, treePrint, parser);
+      parseFiles.invoke(null, new String[] {text}, 0, false, null, null, null, null, null, options,
+          treePrint, parser);
     } catch (InvocationTargetException e) {
       showFailure(e.getCause());
       closed(output, result);
