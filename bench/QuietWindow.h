@@ -32,6 +32,7 @@ class TQuietWindow : public jobs::TWindowOps {
   void StopBusyTimer() override {}
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   void OpenFolder(const std::string&) override {}
+  void OfferResults(std::vector<jobs::TRunResult>) override {}
   platform::TConsole& Console(const std::string&) override { return console_; }
 
  private:

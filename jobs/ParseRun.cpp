@@ -258,6 +258,19 @@ std::string FailureMessage(const selection::TTextList& list, const std::vector<i
   return message + " (exit status " + status + ").";
 }
 
+// What a run that went well wrote: each checked text's result, named as the script named it, or
+// the one combined result.
+std::vector<TRunResult> RunResults(const selection::TTextList& list,
+                                   const std::optional<std::string>& combinedName) {
+  if (combinedName) return {{{}, CombinedResultPath(*combinedName)}};
+  std::vector<TRunResult> results;
+  TResultPaths paths(NativeDialect().PathSeparator);
+  for (int i = 0; i < list.Count(); ++i)
+    if (list.Entry(i).Checked)
+      results.push_back({list.Entry(i).Path, paths.Next(list.Entry(i).Path)});
+  return results;
+}
+
 }  // namespace
 
 std::string ArchiveFolder(const std::string& programFolder) {
@@ -404,6 +417,7 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
                         ? combinedName->substr(
                               0, platform::LastSeparator(*combinedName, dialect.PathSeparator) + 1)
                         : list.CurrentFolder());
+  window.OfferResults(RunResults(list, combinedName));
 }
 
 }  // namespace jobs

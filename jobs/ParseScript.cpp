@@ -264,8 +264,10 @@ void TParseScript::AddText(std::string_view path) {
   EndCommand(1);
 }
 
+std::string CombinedResultPath(const std::string& confirmedName) { return confirmedName + ".tag"; }
+
 void TParseScript::AddCombinedCommand(const std::string& name) {
-  const std::string shown = name + ".tag";
+  const std::string shown = CombinedResultPath(name);
   const std::string target = QuoteArgument(dialect_, shown);
   // The texts go last to first; when they do not fit one line, the first command writes the
   // result and the others append to it, keeping that order.

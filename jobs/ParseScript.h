@@ -75,6 +75,9 @@ struct TOneStart {
   TScriptSink& Texts;         // where the list is written
 };
 
+// The file the parser writes one combined result into, for the name the save dialog confirmed.
+std::string CombinedResultPath(const std::string& confirmedName);
+
 // Writes the lines for the checked texts to a sink as they come. Each command reports to the
 // status file when it is done, and first whether it failed: one line "done <n>" or "failed <n>",
 // n counting the script's commands from 1; with one start, n counts the texts. The results of

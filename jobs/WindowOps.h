@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -14,6 +15,12 @@ struct TProgress {
   int Total = 0;
   double ElapsedSeconds = 0;  // since "Parse Now!"
   double LeftSeconds = -1;    // an estimate; negative while there is none
+};
+
+// A result a run wrote: a text's own, or the combined one, which has no text.
+struct TRunResult {
+  std::string Text;
+  std::string Result;
 };
 
 // What a parse run needs of the main window.
@@ -36,6 +43,8 @@ class TWindowOps {
   virtual void StopBusyTimer() = 0;
   virtual void ShowMessage(const std::string& text) = 0;
   virtual void OpenFolder(const std::string& path) = 0;
+  // After a run that went well, the results it wrote, for the viewer.
+  virtual void OfferResults(std::vector<TRunResult> results) = 0;
   // Where the script's output is shown on systems that give it no console of its own.
   virtual platform::TConsole& Console(const std::string& title) = 0;
 };

@@ -31,7 +31,7 @@ class TDialogAnswers {
 
   std::deque<bool> confirms;  // Yes or No
   std::deque<bool> silences;  // whether to tick a box's "don't show this again"
-  TFileAnswers folders, modelFiles, saveNames;
+  TFileAnswers folders, modelFiles, saveNames, resultFiles, exportNames;
   std::vector<TShownDialog> shown;
   std::vector<std::string> openedFolders;  // what the file browser was asked to open
 

@@ -102,6 +102,22 @@ std::optional<std::string> TQtDesktop::ChooseSaveName(const std::string& initial
   return Chosen(dialog, &TDialogAnswers::saveNames);
 }
 
+std::optional<std::string> TQtDesktop::ChooseResultFile(const std::string& initialFolder) {
+  QFileDialog dialog(owner_, QStringLiteral("View Results"), ToDisplay(initialFolder),
+                     QStringLiteral("Parser results (*.par *.tag);;All files (*)"));
+  dialog.setObjectName(QStringLiteral("ResultFileDialog"));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  return Chosen(dialog, &TDialogAnswers::resultFiles);
+}
+
+std::optional<std::string> TQtDesktop::ChooseExportName(const std::string& initialName,
+                                                        const QString& filter) {
+  QFileDialog dialog(owner_, QStringLiteral("Export"), ToDisplay(initialName), filter);
+  dialog.setObjectName(QStringLiteral("ExportDialog"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  return Chosen(dialog, &TDialogAnswers::exportNames);
+}
+
 void TQtDesktop::OpenFolder(const std::string& path) {
   if (answers_) {
     answers_->openedFolders.push_back(path);

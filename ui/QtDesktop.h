@@ -30,6 +30,11 @@ class TQtDesktop : public selection::TPrompts {
   std::optional<std::string> ChooseFolder(const std::string& initialFolder);
   std::optional<std::string> ChooseModelFile(const std::string& initialFolder);
   std::optional<std::string> ChooseSaveName(const std::string& initialFolder);
+  // The parser's result to view, and the name to export a picture or text under, with a filter
+  // such as "SVG picture (*.svg)"; nothing when cancelled.
+  std::optional<std::string> ChooseResultFile(const std::string& initialFolder);
+  std::optional<std::string> ChooseExportName(const std::string& initialName,
+                                              const QString& filter);
   void OpenFolder(const std::string& path);
 
  private:

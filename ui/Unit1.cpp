@@ -12,8 +12,10 @@
 #include "jobs/ParseRun.h"
 #include "jobs/ParseScript.h"
 #include "jobs/ParserInterface.h"
+#include "jobs/ResultPaths.h"
 #include "platform/platform.h"
 #include "record/SelectUnparsed.h"
+#include "results/ResultFile.h"
 #include "selection/PathFilter.h"
 #include "ui/AboutPage.h"
 #include "ui/DisplayText.h"
@@ -66,6 +68,10 @@ TForm1::TForm1(ui::TQtDesktop& desktop, std::string programFolder, QWidget* pare
   on(ui_->lbRunGUI, &ui::TClickableLabel::Clicked, &TForm1::lbRunGUIClick);
   on(ui_->lbRunGUI, &ui::TClickableLabel::MouseEntered, &TForm1::lbRunGUIMouseEnter);
   on(ui_->lbRunGUI, &ui::TClickableLabel::MouseLeft, &TForm1::lbRunGUIMouseLeave);
+  on(ui_->btnViewResults, &QPushButton::clicked, &TForm1::btnViewResultsClick);
+  on(ui_->btnViewRun, &QPushButton::clicked, &TForm1::btnViewRunClick);
+  connect(ui_->clbFileList, &QListView::doubleClicked, this,
+          [this](const QModelIndex& index) { Guarded([&] { clbFileListDblClick(index.row()); }); });
   // The view's current row is the list's current item, however it moved.
   connect(ui_->clbFileList->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
@@ -260,6 +266,7 @@ void TForm1::ShowUnparsedScope() {
 void TForm1::ckbStartOnceClick() { spnWorkersChange(); }
 
 void TForm1::btnRunClick() {
+  ui_->btnViewRun->setVisible(false);  // until this run has gone well
   jobs::ParseRun(list_,
                  {jobs::ArchiveFolder(programFolder_), modelPath_, ui_->ckbOneFile->isChecked(),
                   selectedCount_, ui_->spnWorkers->value(), ui_->ckbStartOnce->isChecked(),
@@ -316,6 +323,39 @@ void TForm1::lbRunGUIMouseLeave() {
   ui_->lbRunGUI->setFont(font);
 }
 
+ui::TResultsWindow& TForm1::ResultsWindow() {
+  if (!results_) results_ = std::make_unique<ui::TResultsWindow>(desktop_, this);
+  return *results_;
+}
+
+void TForm1::ShowResults(std::vector<jobs::TRunResult> results) {
+  ui::TResultsWindow& window = ResultsWindow();
+  window.show();
+  window.raise();
+  window.activateWindow();
+  window.Open(std::move(results));
+}
+
+void TForm1::btnViewResultsClick() {
+  const std::string folder = list_.CurrentFolder().empty() ? programFolder_ : list_.CurrentFolder();
+  if (const auto file = desktop_.ChooseResultFile(folder)) ShowResults({{{}, *file}});
+}
+
+void TForm1::clbFileListDblClick(int row) {
+  const std::string& text = list_.Entry(row).Path;
+  const std::string result =
+      std::string(jobs::ResultStem(text, platform::PathSeparator())) + ".par";
+  try {
+    results::TResultFile probe(result);
+  } catch (const std::runtime_error&) {
+    desktop_.Message("\"" + text + "\" has no result yet: \"" + result + "\" cannot be opened.");
+    return;
+  }
+  ShowResults({{text, result}});
+}
+
+void TForm1::btnViewRunClick() { ShowResults(runResults_); }
+
 ui::TConsoleWindow& TForm1::ConsoleWindow() {
   if (!console_) console_ = std::make_unique<ui::TConsoleWindow>(this);
   return *console_;
@@ -328,6 +368,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     return;
   }
   if (console_) console_->close();
+  if (results_) results_->close();
   QWidget::closeEvent(event);
 }
 
@@ -402,6 +443,11 @@ void TForm1::StopBusyTimer() {
 }
 void TForm1::ShowMessage(const std::string& text) { desktop_.Message(text); }
 void TForm1::OpenFolder(const std::string& path) { desktop_.OpenFolder(path); }
+
+void TForm1::OfferResults(std::vector<jobs::TRunResult> results) {
+  runResults_ = std::move(results);
+  ui_->btnViewRun->setVisible(true);
+}
 
 platform::TConsole& TForm1::Console(const std::string& title) {
   ConsoleWindow().setWindowTitle(ui::PlainWindowTitle(ToDisplay(title)));

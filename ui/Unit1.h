@@ -16,6 +16,7 @@
 #include "selection/TextList.h"
 #include "ui/ConsoleWindow.h"
 #include "ui/QtDesktop.h"
+#include "ui/ResultsWindow.h"
 #include "ui/TextListModel.h"
 
 namespace Ui {
@@ -33,6 +34,7 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   int SelectedCount() const { return selectedCount_; }
   const std::string& ModelPath() const { return modelPath_; }
   ui::TConsoleWindow& ConsoleWindow();
+  ui::TResultsWindow& ResultsWindow();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -61,6 +63,10 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   void lbRunGUIClick();
   void lbRunGUIMouseEnter();
   void lbRunGUIMouseLeave();
+  void btnViewResultsClick();
+  void clbFileListDblClick(int row);
+  void btnViewRunClick();
+  void ShowResults(std::vector<jobs::TRunResult> results);
 
   // Recounts the checks (or takes `count`), rewrites the status line and enables the settings
   // and "Parse Now!" by the rules.
@@ -92,6 +98,7 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   void StopBusyTimer() override;
   void ShowMessage(const std::string& text) override;
   void OpenFolder(const std::string& path) override;
+  void OfferResults(std::vector<jobs::TRunResult> results) override;
   platform::TConsole& Console(const std::string& title) override;
 
   std::unique_ptr<Ui::TForm1> ui_;
@@ -101,6 +108,8 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   ui::TTextListModel model_{list_};
   // A window of its own that stays in front of this one, made when a run first needs it.
   std::unique_ptr<ui::TConsoleWindow> console_;
+  std::unique_ptr<ui::TResultsWindow> results_;  // the viewer, made when first opened
+  std::vector<jobs::TRunResult> runResults_;     // what the last run that went well wrote
   QTimer Timer1;
   std::function<jobs::TProgress()> progress_;  // how far a running script is, when it can tell
   std::string modelPath_;

@@ -100,6 +100,9 @@ class ParseRunTest : public ::testing::Test {
     EXPECT_GT(last("progress hidden"), last("progress shown"));
     if (!succeeded) {
       EXPECT_TRUE(window.openedFolders.empty());
+      EXPECT_TRUE(window.offeredResults.empty()) << "the viewer offered for a run that failed";
+    } else {
+      EXPECT_GT(last("offer results"), last("message")) << "the viewer offered before the summary";
     }
     EXPECT_TRUE(fs::is_empty(runtime)) << "the run's folder was left";
   }
@@ -138,6 +141,9 @@ TEST_F(ParseRunTest, PerFileSuccessReportsCountAndTimeAndOpensTheCurrentFolder) 
   const std::string last = list.Entry(2).Path;
   EXPECT_NE(ReadFile(std::string(jobs::ResultStem(last, '/')) + ".par").find(last),
             std::string::npos);
+  ASSERT_EQ(window.offeredResults.size(), 2u) << "the checked texts' results, for the viewer";
+  EXPECT_EQ(window.offeredResults[1].Text, last);
+  EXPECT_EQ(window.offeredResults[1].Result, std::string(jobs::ResultStem(last, '/')) + ".par");
   ExpectInvariants(true);
 }
 
@@ -156,6 +162,9 @@ TEST_F(ParseRunTest, OneFileSuccessOpensTheFolderOfTheChosenName) {
   EXPECT_EQ(window.messages[0].rfind("2 file(s), ", 0), 0u);
   EXPECT_EQ(window.openedFolders, Strings{temp.Path() + "/results/"});
   EXPECT_TRUE(FileExists(temp.Path() + "/results/all.par.tag"));
+  ASSERT_EQ(window.offeredResults.size(), 1u);
+  EXPECT_EQ(window.offeredResults[0].Text, "");
+  EXPECT_EQ(window.offeredResults[0].Result, temp.Path() + "/results/all.par.tag");
   EXPECT_FALSE(window.progress) << "one command cannot be counted";
   ExpectInvariants(true);
 }

@@ -17,6 +17,7 @@ class TFakeWindow : public jobs::TWindowOps {
   std::vector<std::string> operations;
   std::vector<std::string> messages;
   std::vector<std::string> openedFolders;
+  std::vector<jobs::TRunResult> offeredResults;
   std::optional<std::string> combinedName;  // what the save dialog answers
   TRecordingConsole console;
   std::function<jobs::TProgress()> progress;  // what the busy timer's ticks would ask
@@ -50,6 +51,10 @@ class TFakeWindow : public jobs::TWindowOps {
   void OpenFolder(const std::string& path) override {
     openedFolders.push_back(path);
     Record("open " + path);
+  }
+  void OfferResults(std::vector<jobs::TRunResult> results) override {
+    offeredResults = std::move(results);
+    Record("offer results");
   }
   platform::TConsole& Console(const std::string& title) override {
     Record("console " + title);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QSpinBox>
@@ -17,6 +18,7 @@
 #include "FormDriver.h"
 #include "StandInProgram.h"
 #include "TempFolder.h"
+#include "ui/ResultsWindow.h"
 
 namespace {
 
@@ -113,6 +115,35 @@ TEST_F(EndToEndTest, PerFileModeWritesEachResultBesideItsText) {
   EXPECT_TRUE(driver->Get("PageControl1")->isEnabled());
 }
 
+TEST_F(EndToEndTest, AfterARunTheViewerShowsItsResultsAndSearchesThemAll) {
+  driver->ChooseModel(model);
+  EXPECT_FALSE(driver->Get("btnViewRun")->isVisible());
+  Run();
+  ASSERT_EQ(driver->Messages().size(), 1u) << "the summary box as before";
+  EXPECT_EQ(driver->answers.openedFolders, std::vector<std::string>{second});
+  ASSERT_TRUE(driver->Get("btnViewRun")->isVisible());
+
+  driver->Click("btnViewRun");
+  ui::TResultsWindow& viewer = driver->form.ResultsWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.Busy(); }, 20000));
+  ASSERT_TRUE(viewer.isVisible());
+  QAbstractItemModel& texts = *viewer.findChild<QListView*>("lstTexts")->model();
+  ASSERT_EQ(texts.rowCount(), driver->form.TextList().Count());
+  EXPECT_EQ(texts.index(0, 0).data().toString().toStdString(),
+            driver->form.TextList().Entry(0).Path);
+  EXPECT_EQ(viewer.Sentence().Words.front(), words[driver->form.TextList().Entry(0).Path]);
+
+  // A word of the last text is found across the run, and its result opened.
+  const std::string& last = driver->form.TextList().Entry(texts.rowCount() - 1).Path;
+  auto* search = viewer.findChild<QLineEdit*>("edtSearch");
+  QTest::keyClicks(search, QString::fromStdString(words[last]));
+  QTest::keyClick(search, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.Busy(); }, 20000));
+  EXPECT_EQ(viewer.findChild<QLabel*>("lblMatches")->text(), "1 of 1 sentence(s)");
+  EXPECT_EQ(viewer.Sentence().Words.front(), words[last]);
+  EXPECT_EQ(viewer.findChild<QListView*>("lstTexts")->currentIndex().row(), texts.rowCount() - 1);
+}
+
 TEST_F(EndToEndTest, OneFileModeGathersTheTextsLastToFirst) {
   driver->ChooseModel(model);
   driver->Get<QCheckBox>("ckbOneFile")->setChecked(true);
@@ -127,6 +158,10 @@ TEST_F(EndToEndTest, OneFileModeGathersTheTextsLastToFirst) {
   EXPECT_EQ(driver->Messages()[0].rfind("8 file(s), ", 0), 0u);
   EXPECT_EQ(driver->answers.openedFolders, std::vector<std::string>{results + "/"});
   const std::string output = ReadFile(results + "/all texts.tag");
+  driver->Click("btnViewRun");
+  ui::TResultsWindow& viewer = driver->form.ResultsWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.Busy(); }, 20000));
+  EXPECT_EQ(viewer.SentenceCount(), 2 * driver->form.TextList().Count()) << "the combined result";
   std::size_t previous = std::string::npos;
   for (int i = 0; i < driver->form.TextList().Count(); ++i) {  // first listed text comes last
     const std::size_t at = output.find("(X " + words[driver->form.TextList().Entry(i).Path] + ")");

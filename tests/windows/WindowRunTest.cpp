@@ -7,6 +7,7 @@
 #include "FormDriver.h"
 #include "WindowsFiles.h"
 #include "platform/platform.h"
+#include "ui/ResultsWindow.h"
 
 namespace {
 
@@ -64,6 +65,20 @@ TEST_F(WindowRunTest, PerFileRunReportsTheCountAndOpensTheFolder) {
   EXPECT_EQ(ReadWindowsFile(texts + "\\second ^2!.par"), "(ROOT two)\r\n");
   EXPECT_FALSE(ScriptLeft());
   EXPECT_TRUE(driver->Get("PageControl1")->isEnabled());
+}
+
+TEST_F(WindowRunTest, AfterARunTheViewerShowsItsResults) {
+  Run({{"first (1).txt", "one"}, {"second ^2!.txt", "two"}});
+  ASSERT_EQ(driver->Messages().size(), 1u);
+  ASSERT_TRUE(driver->Get("btnViewRun")->isVisible());
+
+  driver->Click("btnViewRun");
+  ui::TResultsWindow& viewer = driver->form.ResultsWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.Busy(); }, 20000));
+  ASSERT_TRUE(viewer.isVisible());
+  EXPECT_EQ(viewer.findChild<QListView*>("lstTexts")->model()->rowCount(), 2);
+  EXPECT_EQ(viewer.SentenceCount(), 1);
+  EXPECT_EQ(viewer.Sentence().Words, std::vector<std::string>{"one"});
 }
 
 TEST_F(WindowRunTest, AFailedTextFailsTheRunWithoutOpeningAFolder) {

@@ -1,0 +1,49 @@
+#include "results/ResultFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace results {
+
+TResultFile::TResultFile(std::string path) : path_(std::move(path)) {
+  errno = 0;
+  stream_.open(path_, std::ios::binary);
+  if (!stream_)
+    throw std::runtime_error("Cannot open file \"" + path_ + "\". " +
+                             (errno ? std::strerror(errno) : "It cannot be read."));
+  stream_.seekg(0, std::ios::end);
+  size_ = static_cast<std::uint64_t>(stream_.tellg());
+}
+
+std::size_t TResultFile::ReadInto(std::uint64_t offset, char* buffer, std::size_t length) {
+  if (offset >= size_) return 0;
+  stream_.clear();
+  stream_.seekg(static_cast<std::streamoff>(offset));
+  stream_.read(buffer,
+               static_cast<std::streamsize>(std::min<std::uint64_t>(length, size_ - offset)));
+  return static_cast<std::size_t>(stream_.gcount());
+}
+
+std::string TResultFile::Read(std::uint64_t offset, std::size_t length) {
+  std::string bytes(offset >= size_ ? 0 : std::min<std::uint64_t>(length, size_ - offset), '\0');
+  bytes.resize(ReadInto(offset, bytes.data(), bytes.size()));
+  return bytes;
+}
+
+std::uint64_t TResultFile::LineOf(std::uint64_t offset) {
+  std::vector<char> block(kBlockSize);
+  std::uint64_t line = 1;
+  for (std::uint64_t at = 0; at < offset;) {
+    const std::size_t got =
+        ReadInto(at, block.data(), std::min<std::uint64_t>(block.size(), offset - at));
+    if (got == 0) break;
+    line += static_cast<std::uint64_t>(std::count(block.data(), block.data() + got, '\n'));
+    at += got;
+  }
+  return line;
+}
+
+}  // namespace results

@@ -1,0 +1,37 @@
+// A parser's result file, read in blocks or in stretches, never whole: a combined result may
+// hold a million sentences.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace results {
+
+// The size of the blocks a whole file is read in.
+inline constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+
+class TResultFile {
+ public:
+  // Throws std::runtime_error naming the file when it cannot be opened.
+  explicit TResultFile(std::string path);
+
+  const std::string& Path() const { return path_; }
+  std::uint64_t Size() const { return size_; }
+
+  // The bytes from `offset` on, at most `length` of them; fewer at the end of the file.
+  std::string Read(std::uint64_t offset, std::size_t length);
+  // Reads into `buffer` from `offset` on and returns how many bytes came.
+  std::size_t ReadInto(std::uint64_t offset, char* buffer, std::size_t length);
+
+  // The line, counted from 1, that holds the byte at `offset`.
+  std::uint64_t LineOf(std::uint64_t offset);
+
+ private:
+  std::string path_;
+  std::ifstream stream_;
+  std::uint64_t size_ = 0;
+};
+
+}  // namespace results

@@ -1,0 +1,52 @@
+// One sentence of a parser's result: its constituency tree, its words and its typed
+// dependencies, read from the bytes the parser wrote for it.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace results {
+
+struct TTreeNode {
+  std::string Label;          // a phrase label, or a part-of-speech tag
+  int Word = -1;              // for a part-of-speech tag, the word under it, from 0
+  std::vector<int> Children;  // nodes, in sentence order
+};
+
+// `reln(governor-i, dependent-j)`; words count from 1 and 0 is the root. A copy node the parser
+// made (`word-5'`) points at the word it copies.
+struct TDependency {
+  std::string Relation;
+  int Governor = 0;
+  int Dependent = 0;
+};
+
+struct TSentence {
+  // False for "(())", a sentence the parser could not parse (too long, out of memory).
+  bool Parsed = false;
+  std::vector<TTreeNode> Nodes;  // node 0 is the root, when the sentence was parsed
+  std::vector<std::string> Words;
+  std::vector<TDependency> Dependencies;
+  std::string TreeText;  // the bracketed tree as the parser wrote it
+  // Whether the words run right to left, as Arabic and Hebrew do.
+  bool RightToLeft = false;
+};
+
+// Bytes that are not what the parser writes; `Offset` counts from the start of the bytes given.
+class TFormatError : public std::runtime_error {
+ public:
+  TFormatError(std::size_t offset, const std::string& what)
+      : std::runtime_error(what), Offset(offset) {}
+  std::size_t Offset;
+};
+
+// Reads one sentence's bytes, as far as the next sentence; throws TFormatError.
+TSentence ReadSentence(std::string_view bytes);
+
+// The words joined by blanks, as the sentence list shows them.
+std::string JoinedWords(const TSentence& sentence);
+
+}  // namespace results

@@ -1,0 +1,170 @@
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include "results/SentenceSearch.h"
+
+#include <pcre2.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <stdexcept>
+
+#include "results/ResultSentence.h"
+
+namespace results {
+namespace {
+
+// Work one expression may do on one word, in the engine's match-limit steps: far more than any
+// sensible expression needs, and a small fraction of a second.
+constexpr std::uint32_t kMatchLimit = 10'000'000;
+
+std::string EngineMessage(int code) {
+  PCRE2_UCHAR buffer[256];
+  const int length = pcre2_get_error_message(code, buffer, sizeof buffer);
+  return length < 0
+             ? "regular expression error " + std::to_string(code)
+             : std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
+}
+
+// The needle's byte that occurs least in `sample`, which the search then looks for first.
+std::size_t RarestByte(const std::string& needle, std::string_view sample) {
+  std::array<std::size_t, 256> counts{};
+  for (const char c : sample) ++counts[static_cast<unsigned char>(c)];
+  std::size_t rarest = 0;
+  for (std::size_t i = 1; i < needle.size(); ++i)
+    if (counts[static_cast<unsigned char>(needle[i])] <
+        counts[static_cast<unsigned char>(needle[rarest])])
+      rarest = i;
+  return rarest;
+}
+
+// A word that ends like a dependency's word number ("A-3") might also be found inside one: such
+// finds are read to be sure.
+bool LooksNumbered(std::string_view word) {
+  const std::size_t dash = word.rfind('-');
+  return dash != std::string_view::npos && dash + 1 < word.size() &&
+         std::all_of(word.begin() + static_cast<std::ptrdiff_t>(dash) + 1, word.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || c == '\''; });
+}
+
+}  // namespace
+
+struct TSentenceSearch::TExpression {
+  pcre2_code* code = nullptr;
+  pcre2_match_data* data = nullptr;
+  pcre2_match_context* context = nullptr;
+  ~TExpression() {
+    pcre2_match_context_free(context);
+    pcre2_match_data_free(data);
+    pcre2_code_free(code);
+  }
+};
+
+TSentenceSearch::TSentenceSearch(std::string text, bool regularExpression)
+    : text_(std::move(text)) {
+  if (text_.empty()) throw std::runtime_error("There is nothing to search for.");
+  if (!regularExpression) {
+    if (text_.find_first_of(" \t\r\n()") != std::string::npos)
+      throw std::runtime_error("A word holds no blanks or brackets: \"" + text_ + "\".");
+    return;
+  }
+  expression_ = std::make_unique<TExpression>();
+  int error = 0;
+  PCRE2_SIZE offset = 0;
+  expression_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text_.data()), text_.size(),
+                                    PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr);
+  if (!expression_->code)
+    throw std::runtime_error(EngineMessage(error) + " (at offset " + std::to_string(offset) + ")");
+  pcre2_jit_compile(expression_->code, PCRE2_JIT_COMPLETE);
+  expression_->data = pcre2_match_data_create_from_pattern(expression_->code, nullptr);
+  expression_->context = pcre2_match_context_create(nullptr);
+  pcre2_set_match_limit(expression_->context, kMatchLimit);
+}
+
+TSentenceSearch::~TSentenceSearch() = default;
+
+bool TSentenceSearch::MatchesText(const std::string& text) {
+  if (!expression_) return text == text_;
+  const int result = pcre2_match(expression_->code, reinterpret_cast<PCRE2_SPTR>(text.data()),
+                                 text.size(), 0, 0, expression_->data, expression_->context);
+  if (result >= 0) return true;
+  if (result == PCRE2_ERROR_NOMATCH) return false;
+  throw std::runtime_error("The expression cannot be searched in \"" + text +
+                           "\": " + EngineMessage(result));
+}
+
+TMarks TSentenceSearch::Mark(const TSentence& sentence) {
+  TMarks marks{std::vector<bool>(sentence.Nodes.size()), std::vector<bool>(sentence.Words.size())};
+  for (std::size_t word = 0; word < sentence.Words.size(); ++word)
+    marks.Words[word] = MatchesText(sentence.Words[word]);
+  if (expression_)
+    for (std::size_t node = 0; node < sentence.Nodes.size(); ++node)
+      marks.Nodes[node] = MatchesText(sentence.Nodes[node].Label);
+  return marks;
+}
+
+bool TSentenceSearch::Matches(const TSentence& sentence) {
+  const TMarks marks = Mark(sentence);
+  return std::find(marks.Words.begin(), marks.Words.end(), true) != marks.Words.end() ||
+         std::find(marks.Nodes.begin(), marks.Nodes.end(), true) != marks.Nodes.end();
+}
+
+std::optional<std::vector<std::size_t>> TSentenceSearch::FindIn(
+    TResultFile& file, const TSentenceIndex& index,
+    const std::function<bool(std::uint64_t)>& goOn) {
+  if (!expression_) return FindWord(file, index, goOn);
+  std::vector<std::size_t> found;
+  for (std::size_t sentence = 0; sentence < index.Count(); ++sentence) {
+    try {
+      if (Matches(ReadSentence(SentenceBytes(file, index, sentence)))) found.push_back(sentence);
+    } catch (const TFormatError&) {
+    }
+    if (sentence % 1024 == 1023 && !goOn(index.End(sentence))) return std::nullopt;
+  }
+  return found;
+}
+
+// A word stands in the tree as "(TAG word)", so " word)" finds it where the parser wrote it, with
+// no sentence read: the search runs at the speed of the disk.
+std::optional<std::vector<std::size_t>> TSentenceSearch::FindWord(
+    TResultFile& file, const TSentenceIndex& index,
+    const std::function<bool(std::uint64_t)>& goOn) {
+  const std::string needle = " " + text_ + ")";
+  const bool verify = LooksNumbered(text_);
+  std::vector<char> block(kBlockSize);
+  std::vector<std::size_t> found;
+  std::size_t rare = 0;
+  std::uint64_t skipTo = 0;  // finds before this are in a sentence that matched already
+  for (std::uint64_t start = 0;;) {
+    const std::size_t length = file.ReadInto(start, block.data(), block.size());
+    if (start == 0) rare = RarestByte(needle, std::string_view(block.data(), length));
+    for (std::size_t at = static_cast<std::size_t>(std::max(skipTo, start) - start);
+         at + needle.size() <= length;) {
+      const char* hit = static_cast<const char*>(
+          std::memchr(block.data() + at + rare, needle[rare], length - needle.size() + 1 - at));
+      if (!hit) break;
+      const std::size_t candidate = static_cast<std::size_t>(hit - block.data()) - rare;
+      at = candidate + 1;
+      if (std::memcmp(block.data() + candidate, needle.data(), needle.size()) != 0) continue;
+      const std::size_t sentence = index.SentenceAt(start + candidate);
+      bool matches = true;
+      if (verify) {
+        try {
+          matches = Matches(ReadSentence(SentenceBytes(file, index, sentence)));
+        } catch (const TFormatError&) {
+          matches = false;
+        }
+      }
+      if (!matches) continue;
+      found.push_back(sentence);
+      skipTo = index.End(sentence);
+      if (skipTo >= start + length) break;
+      at = static_cast<std::size_t>(skipTo - start);
+    }
+    if (length < block.size()) return found;
+    // The next block repeats the end of this one, where a find may have begun.
+    start = std::max(start + length - (needle.size() - 1), skipTo);
+    if (!goOn(start)) return std::nullopt;
+  }
+}
+
+}  // namespace results

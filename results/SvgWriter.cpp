@@ -1,0 +1,91 @@
+#include "results/SvgWriter.h"
+
+#include <cstdio>
+
+namespace results {
+namespace {
+
+std::string Number(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2f", value);
+  return buffer;
+}
+
+std::string Escaped(std::string_view text) {
+  std::string escaped;
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      default:
+        // Control characters are not allowed in XML at all.
+        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') escaped += c;
+    }
+  }
+  return escaped;
+}
+
+const char* Colour(TLabelKind kind) {
+  switch (kind) {
+    case TLabelKind::Phrase:
+      return "#1f4e9c";
+    case TLabelKind::Tag:
+      return "#8a3b12";
+    case TLabelKind::Note:
+      return "#666666";
+    default:
+      return "#000000";
+  }
+}
+
+}  // namespace
+
+std::string WriteSvg(const TTreeLayout& layout, const TSvgStyle& style) {
+  const double baseline = layout.LineHeight * 0.75;
+  std::string svg =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+      Number(layout.Width) + "\" height=\"" + Number(layout.Height) + "\" viewBox=\"0 0 " +
+      Number(layout.Width) + " " + Number(layout.Height) +
+      "\">\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+  svg += "<g stroke=\"#808080\" stroke-width=\"1\" fill=\"none\">\n";
+  for (const TSegment& line : layout.Lines)
+    svg += "<line x1=\"" + Number(line.X1) + "\" y1=\"" + Number(line.Y1) + "\" x2=\"" +
+           Number(line.X2) + "\" y2=\"" + Number(line.Y2) + "\"/>\n";
+  svg += "</g>\n<g stroke=\"#2e7d32\" stroke-width=\"1\" fill=\"none\">\n";
+  for (const TPlacedArc& arc : layout.Arcs) {
+    svg += "<path d=\"M" + Number(arc.FromX) + " " + Number(arc.Top) + " V" + Number(arc.Bottom) +
+           " H" + Number(arc.ToX) + " V" + Number(arc.Top) + "\"/>\n";
+    // The arrow's head, at the dependent's word.
+    svg += "<path d=\"M" + Number(arc.ToX - 3) + " " + Number(arc.Top + 5) + " L" +
+           Number(arc.ToX) + " " + Number(arc.Top) + " L" + Number(arc.ToX + 3) + " " +
+           Number(arc.Top + 5) + "\"/>\n";
+  }
+  svg += "</g>\n<g font-family=\"" + Escaped(style.FontFamily) + "\" font-size=\"" +
+         Number(style.FontSize) + "\" text-anchor=\"middle\">\n";
+  for (const TPlacedLabel& label : layout.Labels) {
+    if (label.Marked)
+      svg += "<rect x=\"" + Number(label.X - label.Width / 2 - 2) + "\" y=\"" + Number(label.Y) +
+             "\" width=\"" + Number(label.Width + 4) + "\" height=\"" + Number(layout.LineHeight) +
+             "\" fill=\"#ffe066\"/>\n";
+    svg += "<text x=\"" + Number(label.X) + "\" y=\"" + Number(label.Y + baseline) + "\" fill=\"" +
+           Colour(label.Kind) + "\">" + Escaped(label.Text) + "</text>\n";
+  }
+  for (const TPlacedArc& arc : layout.Arcs)
+    svg += "<text x=\"" + Number((arc.FromX + arc.ToX) / 2) + "\" y=\"" +
+           Number(arc.Bottom + baseline) + "\" fill=\"#2e7d32\">" + Escaped(arc.Relation) +
+           "</text>\n";
+  return svg + "</g>\n</svg>\n";
+}
+
+}  // namespace results

@@ -1,0 +1,151 @@
+// The index of where sentences begin and the search, over files larger than one block, so that
+// sentences and finds straddle the blocks' edges.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TempFolder.h"
+#include "results/ResultFile.h"
+#include "results/SentenceIndex.h"
+#include "results/SentenceSearch.h"
+
+using namespace results;
+
+namespace {
+
+const auto kAlways = [](std::uint64_t) { return true; };
+
+// A sentence as the parser writes it; `word` is its third word.
+std::string Sentence(const std::string& word, int number) {
+  return "(ROOT\n  (S\n    (NP (DT The) (NN cat))\n    (VP (VBD " + word + ")\n      (NP (CD " +
+         std::to_string(number) + ")))))\n\ndet(cat-2, The-1)\nnsubj(" + word + "-3, cat-2)\n" +
+         "root(ROOT-0, " + word + "-3)\ndobj(" + word + "-3, " + std::to_string(number) + "-4)\n\n";
+}
+
+// Sentences past two blocks, every seventh with "sat" for its verb, the rest "ran"; and where each
+// begins.
+struct TCorpus {
+  std::string Bytes;
+  std::vector<std::uint64_t> Begins;
+  std::vector<std::size_t> WithSat;
+};
+
+TCorpus MakeCorpus() {
+  TCorpus corpus;
+  for (int i = 0; corpus.Bytes.size() < 2 * kBlockSize + 5000; ++i) {
+    corpus.Begins.push_back(corpus.Bytes.size());
+    if (i % 7 == 3) corpus.WithSat.push_back(static_cast<std::size_t>(i));
+    corpus.Bytes += Sentence(i % 7 == 3 ? "sat" : "ran", i);
+    if (i % 50 == 0) {  // a sentence the parser could not parse
+      corpus.Begins.push_back(corpus.Bytes.size());
+      corpus.Bytes += "(())\n";
+      ++i;
+    }
+  }
+  return corpus;
+}
+
+}  // namespace
+
+TEST(Index, FindsEverySentenceAcrossBlocks) {
+  TTempFolder folder;
+  const TCorpus corpus = MakeCorpus();
+  TResultFile file(folder.Write("all.par", corpus.Bytes));
+  const auto index = BuildIndex(file, kAlways);
+  ASSERT_TRUE(index);
+  ASSERT_EQ(index->Count(), corpus.Begins.size());
+  for (std::size_t i = 0; i < corpus.Begins.size(); ++i)
+    ASSERT_EQ(index->Begin(i), corpus.Begins[i]);
+  EXPECT_EQ(index->End(index->Count() - 1), corpus.Bytes.size());
+  EXPECT_EQ(index->SentenceAt(corpus.Begins[5] + 3), 5u);
+}
+
+TEST(Index, AStartOnTheEdgeOfABlockIsFound) {
+  TTempFolder folder;
+  // The second sentence's "(" is the first byte of the second block, its newline the last of the
+  // first.
+  std::string bytes = "(A (B b))\n" + std::string(kBlockSize - 11, ' ') + "\n";
+  bytes += "(C (D d))\n";
+  TResultFile file(folder.Write("edge.par", bytes));
+  const auto index = BuildIndex(file, kAlways);
+  ASSERT_EQ(index->Count(), 2u);
+  EXPECT_EQ(index->Begin(1), kBlockSize);
+}
+
+TEST(Index, StopsWhenAsked) {
+  TTempFolder folder;
+  TResultFile file(folder.Write("all.par", MakeCorpus().Bytes));
+  std::uint64_t seen = 0;
+  EXPECT_FALSE(BuildIndex(file, [&](std::uint64_t done) {
+    seen = done;
+    return false;
+  }));
+  EXPECT_EQ(seen, kBlockSize);
+}
+
+TEST(Search, AWordAndAnExpressionFindTheSameSentences) {
+  TTempFolder folder;
+  const TCorpus corpus = MakeCorpus();
+  TResultFile file(folder.Write("all.par", corpus.Bytes));
+  const auto index = BuildIndex(file, kAlways);
+  struct TCase {
+    const char* Text;
+    bool Expression;
+  };
+  for (const TCase test : {TCase{"sat", false}, TCase{"^s.t$", true}}) {
+    SCOPED_TRACE(test.Text);
+    TSentenceSearch search(test.Text, test.Expression);
+    const auto found = search.FindIn(file, *index, kAlways);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found, corpus.WithSat);
+  }
+}
+
+TEST(Search, WordsAreWholeAndTagsAreForExpressions) {
+  TTempFolder folder;
+  TResultFile file(folder.Write("few.par", Sentence("sat", 1) + Sentence("sated", 2) +
+                                               Sentence("A-3", 3) + Sentence("ran", 3)));
+  const auto index = BuildIndex(file, kAlways);
+  struct TCase {
+    const char* Text;
+    bool Expression;
+    std::vector<std::size_t> Found;
+  };
+  const TCase cases[] = {
+      {"sat", false, {0}},          {"sa", false, {}},
+      {"cat-2", false, {}},  // only in the dependencies
+      {"A-3", false, {2}},          {"3", false, {2, 3}},
+      {"VBD", false, {}},           {"^VB", true, {0, 1, 2, 3}},
+      {"sat|ran", true, {0, 1, 3}},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Text);
+    TSentenceSearch search(test.Text, test.Expression);
+    EXPECT_EQ(*search.FindIn(file, *index, kAlways), test.Found);
+  }
+}
+
+TEST(Search, MarksWhatMatched) {
+  TSentenceSearch search("^(NN|cat)$", true);
+  const TSentence sentence = ReadSentence(Sentence("sat", 1));
+  const TMarks marks = search.Mark(sentence);
+  EXPECT_EQ(marks.Words, (std::vector<bool>{false, true, false, false}));
+  for (std::size_t node = 0; node < sentence.Nodes.size(); ++node)
+    EXPECT_EQ(marks.Nodes[node], sentence.Nodes[node].Label == "NN") << node;
+}
+
+TEST(Search, BadSearchesAreRefusedWithAReason) {
+  EXPECT_THROW(TSentenceSearch("(unclosed", true), std::runtime_error);
+  EXPECT_THROW(TSentenceSearch("", false), std::runtime_error);
+  EXPECT_THROW(TSentenceSearch("two words", false), std::runtime_error);
+}
+
+TEST(Search, StopsWhenAsked) {
+  TTempFolder folder;
+  TResultFile file(folder.Write("all.par", MakeCorpus().Bytes));
+  const auto index = BuildIndex(file, kAlways);
+  for (const bool expression : {false, true}) {
+    TSentenceSearch search(expression ? "^sat$" : "sat", expression);
+    EXPECT_FALSE(search.FindIn(file, *index, [](std::uint64_t) { return false; }));
+  }
+}

@@ -1,0 +1,192 @@
+// The picture's geometry for real sentences: nothing overlaps, parents stand over their children,
+// the words keep their order, and every arc ends at its words. And its SVG.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include "results/ResultFile.h"
+#include "results/SentenceIndex.h"
+#include "results/SvgWriter.h"
+#include "results/TreeLayout.h"
+
+using namespace results;
+
+namespace {
+
+// Seven units a character, counted in UTF-8 lead bytes.
+double Measure(std::string_view text) {
+  return 7.0 * static_cast<double>(std::count_if(text.begin(), text.end(), [](char c) {
+           return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+         }));
+}
+
+std::vector<TSentence> RealSentences() {
+  std::vector<TSentence> sentences;
+  for (const char* name :
+       {"english.par", "german.par", "chinese.par", "arabic.par", "french.par", "spanish.par"}) {
+    TResultFile file(std::string(QUILLMARK_RESULTS_DATA) + name);
+    const auto index = BuildIndex(file, [](std::uint64_t) { return true; });
+    for (std::size_t i = 0; i < index->Count(); ++i)
+      sentences.push_back(
+          ReadSentence(file.Read(index->Begin(i), index->End(i) - index->Begin(i))));
+  }
+  return sentences;
+}
+
+const TPlacedLabel* LabelOf(const TTreeLayout& layout, TLabelKind kind, int node) {
+  for (const TPlacedLabel& label : layout.Labels)
+    if (label.Kind == kind && label.Node == node) return &label;
+  return nullptr;
+}
+
+void ExpectSound(const TSentence& sentence, const TTreeLayout& layout,
+                 const std::vector<bool>& collapsed) {
+  const TLayoutOptions options;
+  // No two labels overlap.
+  for (std::size_t a = 0; a < layout.Labels.size(); ++a)
+    for (std::size_t b = a + 1; b < layout.Labels.size(); ++b) {
+      const TPlacedLabel& one = layout.Labels[a];
+      const TPlacedLabel& other = layout.Labels[b];
+      const bool rowsMeet = std::abs(one.Y - other.Y) < layout.LineHeight;
+      const bool columnsMeet = std::abs(one.X - other.X) < (one.Width + other.Width) / 2;
+      EXPECT_FALSE(rowsMeet && columnsMeet) << one.Text << " and " << other.Text;
+    }
+  // Each parent stands midway over its outer children, above them.
+  for (std::size_t node = 0; node < sentence.Nodes.size(); ++node) {
+    const TTreeNode& tree = sentence.Nodes[node];
+    const TPlacedLabel* parent = LabelOf(layout, TLabelKind::Phrase, static_cast<int>(node));
+    if (!parent || tree.Children.empty() || (node < collapsed.size() && collapsed[node])) continue;
+    const auto child = [&](int index) {
+      const TTreeNode& of = sentence.Nodes[index];
+      return LabelOf(layout, of.Word >= 0 ? TLabelKind::Tag : TLabelKind::Phrase, index);
+    };
+    const TPlacedLabel* first = child(tree.Children.front());
+    const TPlacedLabel* last = child(tree.Children.back());
+    ASSERT_TRUE(first && last);
+    EXPECT_NEAR(parent->X, (first->X + last->X) / 2, 1e-9) << tree.Label;
+    EXPECT_LT(parent->Y, first->Y);
+  }
+  // The words on one line, in sentence order (right to left for such a sentence).
+  std::vector<const TPlacedLabel*> words;
+  for (const TPlacedLabel& label : layout.Labels)
+    if (label.Kind == TLabelKind::Word || label.Kind == TLabelKind::CollapsedWords)
+      words.push_back(&label);
+  std::sort(words.begin(), words.end(),
+            [](const TPlacedLabel* a, const TPlacedLabel* b) { return a->Word < b->Word; });
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    EXPECT_EQ(words[i]->Y, words[0]->Y);
+    EXPECT_EQ(words[i]->X > words[i - 1]->X, !sentence.RightToLeft) << words[i]->Text;
+  }
+  // Every arc ends at its words.
+  for (const TPlacedArc& placed : layout.Arcs) {
+    const auto at = [&](double x) {
+      return std::any_of(words.begin(), words.end(),
+                         [&](const TPlacedLabel* word) { return std::abs(word->X - x) < 1e-9; });
+    };
+    EXPECT_TRUE(at(placed.FromX) && at(placed.ToX)) << placed.Relation;
+    EXPECT_GT(placed.Bottom, placed.Top);
+  }
+  // Everything inside the picture.
+  for (const TPlacedLabel& label : layout.Labels) {
+    EXPECT_GE(label.X - label.Width / 2, 0);
+    EXPECT_LE(label.X + label.Width / 2, layout.Width);
+    EXPECT_LE(label.Y + layout.LineHeight, layout.Height);
+  }
+}
+
+}  // namespace
+
+TEST(Layout, RealSentencesAreDrawnSoundly) {
+  for (const TSentence& sentence : RealSentences()) {
+    SCOPED_TRACE(JoinedWords(sentence));
+    const TTreeLayout layout = LayOut(sentence, {}, nullptr, Measure, {});
+    ExpectSound(sentence, layout, {});
+    EXPECT_EQ(layout.Arcs.size(), sentence.Dependencies.size());
+  }
+}
+
+TEST(Layout, EachArcGoesFromItsGovernorToItsDependent) {
+  const TSentence sentence = RealSentences()[0];
+  const TTreeLayout layout = LayOut(sentence, {}, nullptr, Measure, {});
+  std::vector<double> wordX(sentence.Words.size());
+  for (const TPlacedLabel& label : layout.Labels)
+    if (label.Kind == TLabelKind::Word) wordX[label.Word] = label.X;
+  for (const TDependency& dependency : sentence.Dependencies) {
+    const auto arc = std::find_if(layout.Arcs.begin(), layout.Arcs.end(), [&](const TPlacedArc& a) {
+      return a.Relation == dependency.Relation && a.ToX == wordX[dependency.Dependent - 1];
+    });
+    ASSERT_NE(arc, layout.Arcs.end()) << dependency.Relation;
+    EXPECT_EQ(arc->Root, dependency.Governor == 0);
+    if (!arc->Root) {
+      EXPECT_EQ(arc->FromX, wordX[dependency.Governor - 1]);
+    }
+  }
+}
+
+TEST(Layout, ACollapsedPhraseShowsItsWordsUnderOneLabel) {
+  const TSentence sentence = RealSentences()[1];  // John and Mary bought 3 apples, ...
+  std::vector<bool> collapsed(sentence.Nodes.size());
+  collapsed[2] = true;  // NP: John and Mary
+  const TTreeLayout layout = LayOut(sentence, collapsed, nullptr, Measure, {});
+  const TPlacedLabel* words = LabelOf(layout, TLabelKind::CollapsedWords, 2);
+  ASSERT_TRUE(words);
+  EXPECT_EQ(words->Text, "John and Mary");
+  EXPECT_FALSE(LabelOf(layout, TLabelKind::Word, 3));  // John's own label is gone
+  ExpectSound(sentence, layout, collapsed);
+  EXPECT_EQ(NodeAt(layout, LabelOf(layout, TLabelKind::Phrase, 2)->X,
+                   LabelOf(layout, TLabelKind::Phrase, 2)->Y + 1),
+            2);
+}
+
+TEST(Layout, WithoutDependenciesThereAreNoArcs) {
+  TLayoutOptions options;
+  options.Dependencies = false;
+  const TSentence sentence = RealSentences()[0];
+  const TTreeLayout with = LayOut(sentence, {}, nullptr, Measure, {});
+  const TTreeLayout without = LayOut(sentence, {}, nullptr, Measure, options);
+  EXPECT_TRUE(without.Arcs.empty());
+  EXPECT_LT(without.Height, with.Height);
+}
+
+TEST(Layout, ALongSentenceIsSoundToo) {
+  std::string tree = "(ROOT (S";
+  std::string words;
+  for (int i = 0; i < 150; ++i) {
+    tree += i % 3 == 0 ? " (NP (DT the) (NN w" + std::to_string(i) + ")" : " (VBZ x)";
+    if (i % 3 == 2) tree += ")";
+  }
+  tree += ")))";
+  const TSentence sentence = ReadSentence(tree.substr(0, tree.size() - 1));
+  ExpectSound(sentence, LayOut(sentence, {}, nullptr, Measure, {}), {});
+}
+
+TEST(Layout, ASentenceNotParsedIsANote) {
+  const TTreeLayout layout = LayOut(ReadSentence("(())\n"), {}, nullptr, Measure, {});
+  ASSERT_EQ(layout.Labels.size(), 1u);
+  EXPECT_EQ(layout.Labels[0].Text, "not parsed");
+  EXPECT_EQ(layout.Labels[0].Kind, TLabelKind::Note);
+}
+
+TEST(Svg, ParsesAsXmlAndHoldsEveryWord) {
+  for (const TSentence& sentence : RealSentences()) {
+    TSentenceSearch search("^NN", true);
+    const TMarks marks = search.Mark(sentence);
+    const std::string svg =
+        WriteSvg(LayOut(sentence, {}, &marks, Measure, {}), {"DejaVu Sans \"&<", 12});
+    QXmlStreamReader xml(QString::fromStdString(svg));
+    std::vector<std::string> texts;
+    while (!xml.atEnd())
+      if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("text"))
+        texts.push_back(xml.readElementText().toStdString());
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString() << "\n" << svg;
+    for (const std::string& word : sentence.Words)
+      EXPECT_NE(std::find(texts.begin(), texts.end(), word), texts.end()) << word;
+    for (const TDependency& dependency : sentence.Dependencies)
+      EXPECT_NE(std::find(texts.begin(), texts.end(), dependency.Relation), texts.end());
+  }
+}

@@ -1,0 +1,233 @@
+// The results viewer through the real windows: opened from the main window, driven with the mouse
+// and the keys, exporting through its real dialogs.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QXmlStreamReader>
+#include <filesystem>
+
+#include "FormDriver.h"
+#include "TempFolder.h"
+#include "platform/platform.h"
+#include "ui/ResultsWindow.h"
+#include "ui/TreeCanvas.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Data(const std::string& name) { return QUILLMARK_RESULTS_DATA + name; }
+
+class ResultsWindowTest : public ::testing::Test {
+ protected:
+  ui::TResultsWindow& Viewer() { return driver.form.ResultsWindow(); }
+  template <typename T = QWidget>
+  T* Get(const char* name) {
+    T* widget = Viewer().findChild<T*>(name);
+    if (!widget) throw std::runtime_error(std::string("no widget named ") + name);
+    return widget;
+  }
+  // To the active window, where shortcuts work.
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    Viewer().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Viewer()));
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    QTest::qWait(300);  // a button's shortcut clicks it the way a person sees it pressed
+  }
+  // Through the window system, which makes the second press a double click as a mouse does.
+  void DoubleClickRow(int row) {
+    QListView* list = driver.List();
+    const QPoint where = list->viewport()->mapTo(
+        &driver.form, list->visualRect(list->model()->index(row, 0)).center());
+    QTest::mouseDClick(driver.form.windowHandle(), Qt::LeftButton, {}, where);
+    QApplication::processEvents();
+  }
+  void Wait() {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Viewer().Busy(); }, 20000));
+    QApplication::processEvents();
+  }
+  void OpenFile(const std::string& path) {
+    driver.answers.resultFiles.push_back(QFile::decodeName(path.c_str()));
+    driver.Click("btnViewResults");
+    Wait();
+  }
+  void ClickRow(const char* list, int row) {
+    auto* view = Get<QListView>(list);
+    const QRect rect = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+  }
+  void Search(const QString& text, bool expression) {
+    auto* box = Get<QCheckBox>("ckbExpression");
+    if (box->isChecked() != expression) QTest::mouseClick(box, Qt::LeftButton);
+    auto* edit = Get<QLineEdit>("edtSearch");
+    edit->clear();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    Wait();
+  }
+  QString Matches() { return Get<QLabel>("lblMatches")->text(); }
+  std::vector<std::string> Drawn(results::TLabelKind kind, bool markedOnly = false) {
+    std::vector<std::string> texts;
+    for (const results::TPlacedLabel& label : Viewer().Canvas().Layout().Labels)
+      if (label.Kind == kind && (label.Marked || !markedOnly)) texts.push_back(label.Text);
+    return texts;
+  }
+
+  TTempFolder temp;
+  TFormDriver driver{temp.MakeFolder("program") + "/"};
+};
+
+using Words = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(ResultsWindowTest, OpensAResultAndDrawsTheSentenceChosen) {
+  OpenFile(Data("english.par"));
+  ASSERT_TRUE(Viewer().isVisible());
+  EXPECT_EQ(Viewer().SentenceCount(), 2);
+  EXPECT_FALSE(Get<QListView>("lstTexts")->isVisible()) << "one file has no texts to choose";
+  EXPECT_EQ(Drawn(results::TLabelKind::Word).front(), "The") << "the first sentence is drawn";
+  EXPECT_EQ(Get<QListView>("lstSentences")->model()->index(1, 0).data().toString(),
+            "2  John and Mary bought 3 apples , which they ate .");
+
+  ClickRow("lstSentences", 1);
+  EXPECT_EQ(Viewer().Sentence().Words.front(), "John");
+  EXPECT_EQ(Drawn(results::TLabelKind::Word), (Words{"John", "and", "Mary", "bought", "3", "apples",
+                                                     ",", "which", "they", "ate", "."}));
+  EXPECT_EQ(Viewer().Canvas().Layout().Arcs.size(), 11u);
+
+  QTest::mouseClick(Get<QCheckBox>("ckbDependencies"), Qt::LeftButton);
+  EXPECT_TRUE(Viewer().Canvas().Layout().Arcs.empty()) << "dependencies hidden";
+
+  QTest::mouseClick(Get<QPushButton>("btnCopyTree"), Qt::LeftButton);
+  EXPECT_TRUE(QApplication::clipboard()->text().startsWith("(ROOT\n  (S\n    (NP (NNP John)"));
+}
+
+TEST_F(ResultsWindowTest, AClickOnAPhraseCollapsesItAndAnotherOpensIt) {
+  OpenFile(Data("english.par"));
+  ClickRow("lstSentences", 1);
+  ui::TTreeCanvas& canvas = Viewer().Canvas();
+  const QPoint phrase = canvas.NodeCentre(2).toPoint();  // NP: John and Mary
+  QTest::mouseClick(&canvas, Qt::LeftButton, {}, phrase);
+  EXPECT_EQ(Drawn(results::TLabelKind::CollapsedWords), Words{"John and Mary"});
+  QTest::mouseClick(&canvas, Qt::LeftButton, {}, canvas.NodeCentre(2).toPoint());
+  EXPECT_TRUE(Drawn(results::TLabelKind::CollapsedWords).empty());
+}
+
+TEST_F(ResultsWindowTest, ZoomsWithKeysAndTheWheelAndFits) {
+  OpenFile(Data("english.par"));
+  ui::TTreeCanvas& canvas = Viewer().Canvas();
+  const QSize before = canvas.size();
+  Key(Qt::Key_Plus, Qt::ControlModifier);
+  EXPECT_GT(canvas.Zoom(), 1.0);
+  EXPECT_GT(canvas.width(), before.width());
+  QWheelEvent wheel(QPointF(5, 5), canvas.mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -240),
+                    Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&canvas, &wheel);
+  EXPECT_LT(canvas.Zoom(), 1.0);
+  QTest::mouseClick(Get<QPushButton>("btnFit"), Qt::LeftButton);
+  const QSize room = Get<QScrollArea>("treeView")->viewport()->size();
+  EXPECT_TRUE(canvas.width() <= room.width() + 1 && canvas.height() <= room.height() + 1);
+}
+
+TEST_F(ResultsWindowTest, SearchesStepsThroughTheMatchesAndMarksThem) {
+  OpenFile(Data("english.par"));
+  Search("apples", false);
+  EXPECT_EQ(Matches(), "1 of 1 sentence(s)");
+  EXPECT_EQ(Viewer().Sentence().Words.front(), "John");
+  EXPECT_EQ(Drawn(results::TLabelKind::Word, true), Words{"apples"});
+
+  Search("^NNP?$", true);
+  EXPECT_EQ(Matches(), "1 of 2 sentence(s)");
+  EXPECT_EQ(Viewer().Sentence().Words.front(), "The");
+  EXPECT_EQ(Drawn(results::TLabelKind::Tag, true), (Words{"NN", "NN", "NNP"}));
+  driver.Click("btnNext");
+  EXPECT_EQ(Matches(), "2 of 2 sentence(s)");
+  EXPECT_EQ(Viewer().Sentence().Words.front(), "John");
+  Key(Qt::Key_F3, Qt::ShiftModifier);
+  EXPECT_EQ(Matches(), "1 of 2 sentence(s)");
+
+  Search("nowhere", false);
+  EXPECT_EQ(Matches(), "0 sentence(s) match");
+  EXPECT_FALSE(Get<QPushButton>("btnNext")->isEnabled());
+
+  driver.answers.shown.clear();
+  Search("(unclosed", true);
+  ASSERT_EQ(driver.Errors().size(), 1u);
+  EXPECT_NE(driver.Errors()[0].find("missing closing parenthesis"), std::string::npos);
+}
+
+TEST_F(ResultsWindowTest, ExportsSvgAndPng) {
+  OpenFile(Data("german.par"));
+  const std::string svgPath = temp.Path() + "/hund.svg";
+  const std::string pngPath = temp.Path() + "/hund.png";
+  driver.answers.exportNames.push_back(QFile::decodeName(svgPath.c_str()));
+  QTest::mouseClick(Get<QPushButton>("btnExportSvg"), Qt::LeftButton);
+  driver.answers.exportNames.push_back(QFile::decodeName(pngPath.c_str()));
+  QTest::mouseClick(Get<QPushButton>("btnExportPng"), Qt::LeftButton);
+  EXPECT_TRUE(driver.Errors().empty());
+
+  QXmlStreamReader xml(QString::fromStdString(ReadFile(svgPath)));
+  QStringList texts;
+  while (!xml.atEnd())
+    if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("text"))
+      texts.push_back(xml.readElementText());
+  ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  for (const std::string& word : Viewer().Sentence().Words)
+    EXPECT_TRUE(texts.contains(QString::fromStdString(word))) << word;
+  EXPECT_TRUE(texts.contains(QStringLiteral("läuft")));
+
+  const QImage png(QString::fromStdString(pngPath));
+  ASSERT_FALSE(png.isNull());
+  EXPECT_GE(png.width(), static_cast<int>(Viewer().Canvas().Layout().Width));
+  // The dialog offered the result's own name with the sentence's number.
+  const auto& dialogs = driver.answers.shown;
+  EXPECT_TRUE(std::any_of(dialogs.begin(), dialogs.end(), [](const ui::TShownDialog& shown) {
+    return shown.objectName == "ExportDialog";
+  }));
+}
+
+TEST_F(ResultsWindowTest, SentencesNotParsedAndFilesThatAreNoResults) {
+  OpenFile(Data("english-too-long.par"));
+  EXPECT_EQ(Viewer().SentenceCount(), 2);
+  EXPECT_EQ(Drawn(results::TLabelKind::Note), Words{"not parsed"});
+  EXPECT_TRUE(driver.Errors().empty()) << "not parsed is no error";
+
+  const std::string notes = temp.Write("notes.txt", "Just a text.\n");
+  OpenFile(notes);
+  ASSERT_EQ(driver.Errors().size(), 1u);
+  EXPECT_EQ(driver.Errors()[0],
+            "\"" + notes + "\" is not the parser's output: line 1 does not start a tree.");
+  EXPECT_EQ(Viewer().SentenceCount(), 0);
+}
+
+TEST_F(ResultsWindowTest, ADoubleClickOnAListedTextShowsItsResult) {
+  const std::string texts = temp.MakeFolder("texts");
+  const std::string separator(1, platform::PathSeparator());
+  temp.Write("texts" + separator + "cat.txt", "The cat sat on the mat (quietly) in New-York.");
+  fs::copy_file(Data("english.par"), texts + separator + "cat.par");
+  temp.Write("texts" + separator + "new.txt", "Not parsed yet.");
+  driver.ChooseFolder(texts);
+  const auto row = [&](const std::string& name) {
+    for (int i = 0; i < driver.form.TextList().Count(); ++i)
+      if (driver.form.TextList().Entry(i).Path == texts + separator + name) return i;
+    return -1;
+  };
+  DoubleClickRow(row("new.txt"));
+  ASSERT_EQ(driver.Messages().size(), 1u);
+  EXPECT_EQ(driver.Messages()[0], "\"" + texts + separator + "new.txt\" has no result yet: \"" +
+                                      texts + separator + "new.par\" cannot be opened.");
+
+  DoubleClickRow(row("cat.txt"));
+  Wait();
+  ASSERT_TRUE(Viewer().isVisible());
+  EXPECT_TRUE(Get<QListView>("lstTexts")->isVisible());
+  EXPECT_EQ(Get<QListView>("lstTexts")->model()->index(0, 0).data().toString(),
+            QString::fromStdString(texts + separator + "cat.txt"));
+  EXPECT_EQ(Viewer().SentenceCount(), 2);
+}
