@@ -30,7 +30,7 @@ class TScopeExit {
 };
 
 bool FileExists(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = platform::OpenFile(path, "rb");
   if (file) std::fclose(file);
   return file != nullptr;
 }
@@ -42,6 +42,44 @@ void RequirePassesUnchanged(std::string_view what, const std::string& path) {
                              path + "\" holds letters that cannot reach the parser unchanged.");
 }
 
+constexpr std::string_view kMoveTheProgram =
+    "Move the program, with stanford-parser.jar, to a folder named in plain letters, such as "
+    "C:\\Quillmark.";
+
+// A path of the run's own as the script names it: itself, or a short name of it.
+std::string ScriptForm(std::string_view what, const std::string& path, std::string_view remedy) {
+  std::string form = platform::ScriptPathOf(path);
+  if (form.empty())
+    throw std::runtime_error("The parsing cannot start: the name of " + std::string(what) + " \"" +
+                             path +
+                             "\" holds letters that cannot reach the parser unchanged, and it has "
+                             "no short name that can. " +
+                             std::string(remedy));
+  return form;
+}
+
+// The texts a script names on its command lines; with one start they go in the list file, which
+// takes every name.
+void RequireTextsPassUnchanged(const selection::TTextList& list, bool oneFile) {
+  constexpr std::size_t kNamed = 3;
+  std::vector<std::string_view> refused;
+  std::size_t count = 0;
+  for (int i = 0; i < list.Count(); ++i) {
+    const selection::TTextEntry& entry = list.Entry(i);
+    if (!entry.Checked || platform::ScriptPassesUnchanged(entry.Path)) continue;
+    if (++count <= kNamed) refused.push_back(entry.Path);
+  }
+  if (count == 0) return;
+  std::string message = "The parsing cannot start: the names of " + std::to_string(count) +
+                        " checked texts hold letters that cannot reach the parser unchanged: ";
+  for (std::size_t i = 0; i < refused.size(); ++i) message.append(i ? ", " : "").append(refused[i]);
+  if (count > kNamed) message += ", ...";
+  message += oneFile ? ". Uncheck them, or parse them into one result each with \"Start the "
+                       "parser once\"."
+                     : ". \"Start the parser once\" parses them.";
+  throw std::runtime_error(message);
+}
+
 // The entry point's archive as the class path names it. The path's own folder may hold the class
 // path's separator: a link in the run's folder, where links can be made, avoids it.
 std::string HelperOnClassPath(const std::string& archive, const std::string& runFolder) {
@@ -50,7 +88,9 @@ std::string HelperOnClassPath(const std::string& archive, const std::string& run
                              "\" is missing. Install Quillmark again, or turn off \"Start the "
                              "parser once\" in Settings.");
   const std::string link = runFolder + std::string(kHelperArchive);
-  const std::string named = platform::MakeLink(archive, link) ? link : archive;
+  const std::string named = platform::MakeLink(archive, link)
+                                ? link
+                                : ScriptForm("the program's helper", archive, kMoveTheProgram);
   if (named.find(NativeDialect().ClassPathSeparator) != std::string::npos)
     throw std::runtime_error("The parsing cannot start: the name of the program's helper \"" +
                              named + "\" holds \"" + NativeDialect().ClassPathSeparator +
@@ -316,23 +356,28 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
   const TScriptDialect& dialect = NativeDialect();
   const int workers =
       std::min(ParsersAtATime(settings.OneFile, settings.StartOnce, settings.Workers), texts);
-  RequirePassesUnchanged("the model", settings.ModelPath);
-  RequirePassesUnchanged("the parser's folder", settings.ArchiveFolder);
-  if (settings.StartOnce && !settings.OneFile)
-    RequirePassesUnchanged("the program's entry point", settings.HelperArchive);
+  const bool startOnce = settings.StartOnce && !settings.OneFile;
+  if (!startOnce) RequireTextsPassUnchanged(list, settings.OneFile);
+  // The script's own paths: each must reach cmd and java unchanged, if need be by a short name.
+  TRunSettings run = settings;
+  run.ModelPath =
+      ScriptForm("the model", settings.ModelPath, "Move it to a folder named in plain letters.");
+  run.ArchiveFolder = ScriptForm("the parser's folder", settings.ArchiveFolder, kMoveTheProgram);
   // A folder of the run's own: two runs never share a script, and the program's folder may be
   // read-only.
-  std::string folder;
+  std::string privateFolder;
   try {
-    folder = platform::MakePrivateFolder();
+    privateFolder = platform::MakePrivateFolder();
   } catch (const std::runtime_error& error) {
     throw std::runtime_error("Cannot create file \"" + std::string(dialect.ScriptName) + "\". " +
                              error.what());
   }
-  const TScopeExit removeFolder([&] { platform::RemoveFolder(folder); });
-  RequirePassesUnchanged("the run's folder", folder);
+  const TScopeExit removeFolder([&] { platform::RemoveFolder(privateFolder); });
+  const std::string folder =
+      ScriptForm("the run's folder", privateFolder,
+                 "Set TEMP to a folder named in plain letters, such as C:\\Temp.");
   TJavaNames java(platform::JavaLocale(), folder);
-  RequireJavaReads(java, "the model", settings.ModelPath);
+  RequireJavaReads(java, "the model", run.ModelPath);
   RequireJavaReads(java, "the run's folder", folder);
 
   window.ShowProgress(true);
@@ -348,7 +393,7 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
 
   std::optional<std::string> combinedName;
   std::vector<TWorkerScript> scripts =
-      WriteScripts(list, settings, workers, folder, window, java, combinedName);
+      WriteScripts(list, run, workers, folder, window, java, combinedName);
   if (scripts.empty()) return;
 
   std::vector<std::string> commandLines;
@@ -403,8 +448,7 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
     window.ShowMessage("The parsing was stopped." + note);
     return;
   }
-  const std::vector<int> failed =
-      FailedTexts(scripts, coverage, settings.StartOnce && !settings.OneFile);
+  const std::vector<int> failed = FailedTexts(scripts, coverage, startOnce);
   if (outcome.ExitStatus != 0 || !failed.empty()) {
     window.ShowMessage(FailureMessage(list, failed, texts, outcome.ExitStatus) + note);
     return;

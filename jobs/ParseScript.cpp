@@ -110,7 +110,7 @@ void TScriptFile::Fail(int error) const {
 
 void TScriptFile::Write(std::string_view bytes) {
   if (!file_) {
-    file_ = std::fopen(path_.c_str(), "wb");
+    file_ = platform::OpenFile(path_, "wb");
     if (!file_) Fail(errno);
     std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
   }

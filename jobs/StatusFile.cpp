@@ -5,10 +5,12 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace jobs {
 
 void TStatusFile::Poll() {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path_.c_str(), "rb"),
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(platform::OpenFile(path_, "rb"),
                                                              std::fclose);
   if (!file || std::fseek(file.get(), offset_, SEEK_SET) != 0) return;
   char buffer[16384];

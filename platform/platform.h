@@ -1,10 +1,12 @@
-// The operating system as the rest of the program sees it. Paths are byte strings exactly as the
-// file system gives them; failures that matter to the user are thrown as std::runtime_error whose
-// what() is the message to show.
+// The operating system as the rest of the program sees it. Paths are byte strings: on POSIX exactly
+// as the file system gives them, on Windows the UTF-8 form of its UTF-16 names. Failures that
+// matter to the user are thrown as std::runtime_error whose what() is the message to show.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,30 +25,46 @@ std::string ProgramFolder();
 // `folder` + separator + mask, where the mask may use * and ?. Entries of every kind are found
 // (hidden ones and sub-folders too), ASCII letters match without regard to case, and names come
 // in the system's order. The name is valid only during the call. A folder that cannot be searched
-// yields nothing. On Windows a letter of a name that the ANSI code page lacks comes as "?", which
+// yields nothing. On Windows half a surrogate pair, which UTF-8 cannot hold, comes as "?", which
 // no real name holds, never as a look-alike that may be another file's name.
 void FindEntries(const std::string& pattern, const std::function<void(std::string_view)>& found);
 
 // What decides whether two paths name the same file: they do exactly when their keys are equal.
-// The key is `path` itself where letter case matters, or its folded form kept in `buffer`.
+// The key is `path` itself where letter case matters, or its folded form kept in `buffer` (on
+// Windows in upper case, letter by letter in Unicode, as the file system compares names).
 std::string_view PathKey(std::string_view path, std::string& buffer);
 
-// The position of the last `separator` in `path`, or npos. On Windows the second byte of a
-// double-byte character in the ANSI code page may equal '\\' and is then no separator.
+// The position of the last `separator` in `path`, or npos.
 std::size_t LastSeparator(std::string_view path, char separator);
 
 // The bytes of script lines, held in the paths' encoding, as the command interpreter reads them:
 // `text` itself on POSIX; on Windows converted into `buffer`, as cmd reads batch files in the
-// console's (OEM) code page, not the ANSI one. Takes whole lines. Throws std::runtime_error when
-// cmd would read a letter of them as another (see ScriptPassesUnchanged).
+// console's (OEM) code page. Takes whole lines. Throws std::runtime_error when cmd would read a
+// letter of them as another (see ScriptPassesUnchanged).
 std::string_view ScriptBytes(std::string_view text, std::string& buffer);
 
 // Whether `path`, written into a script, reaches the commands that the script starts unchanged.
 // On POSIX it always does: the shell form quotes every byte. On Windows cmd reads the script in
-// the console's (OEM) code page, which lacks many ANSI letters, and a path holding "?" names no
-// file at all. A path that fails this must not be written into a script, as it would name another
-// file there.
+// the console's (OEM) code page and java's launcher its command line in the ANSI one, which both
+// lack most of Unicode, and a path holding "?" names no file at all. A path that fails this must
+// not be written into a script, as it would name another file there.
 bool ScriptPassesUnchanged(std::string_view path);
+
+// Whether `path`, written into the list file of the program's own entry point, reaches it
+// unchanged. On Windows the list is UTF-8, which the entry point reads as such and opens with the
+// wide calls, so every name does that names a file at all. On POSIX as in a script.
+bool ListPassesUnchanged(std::string_view path);
+
+// How an existing path of a run's own (a folder, the model, an archive) is written into a script:
+// the path itself where it passes unchanged, else on Windows its short (8.3) form where its
+// volume gives one that does. Empty when neither does.
+std::string ScriptPathOf(const std::string& path);
+
+// std::fopen for the paths of this interface.
+std::FILE* OpenFile(const std::string& path, const char* mode);
+
+// A path of this interface as the standard library's file streams take it.
+std::filesystem::path StreamPath(const std::string& path);
 
 // The decimal separator of the user's locale.
 std::string DecimalSeparator();
@@ -101,10 +119,6 @@ void OpenFolder(const std::string& path);
 // Starts a program with no console or window of ours, from the given working folder, and does
 // not wait for it. The outcome is not reported.
 void StartHidden(const std::vector<std::string>& arguments, const std::string& workingFolder);
-
-// Whether names are to be read as UTF-8 (POSIX, where they are bytes that are UTF-8 by convention
-// but need not be) rather than in the ANSI code page (Windows).
-bool PathsAreUtf8();
 
 // How the Java runtime reads the names it is given. It decodes its arguments, and the names it
 // reads from a file, in the character set of its locale, and encodes them again to open a file:

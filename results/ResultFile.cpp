@@ -6,11 +6,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace results {
 
 TResultFile::TResultFile(std::string path) : path_(std::move(path)) {
   errno = 0;
-  stream_.open(path_, std::ios::binary);
+  stream_.open(platform::StreamPath(path_), std::ios::binary);
   if (!stream_)
     throw std::runtime_error("Cannot open file \"" + path_ + "\". " +
                              (errno ? std::strerror(errno) : "It cannot be read."));

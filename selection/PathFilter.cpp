@@ -84,12 +84,12 @@ struct TPathFilter::TCompiled {
 };
 
 struct TPathFilter::TEngine {
-  // Where paths are UTF-8, one form takes the paths that are not, and ASCII ones, for which it is
-  // the quickest; a form in plain UTF mode takes the other UTF-8 paths, as the JIT of the first
-  // misses \W, \D and \S on letters of more than one byte. The first form runs in the
-  // interpreter for paths that are not UTF-8, which matches those classes rightly there too.
+  // One form takes the paths that are not UTF-8, and ASCII ones, for which it is the quickest; a
+  // form in plain UTF mode takes the other UTF-8 paths, as the JIT of the first misses \W, \D and
+  // \S on letters of more than one byte. The first form runs in the interpreter for paths that are
+  // not UTF-8, which matches those classes rightly there too.
   std::unique_ptr<TCompiled> anyBytes;
-  std::unique_ptr<TCompiled> validUtf;  // null where paths are not read as UTF-8
+  std::unique_ptr<TCompiled> validUtf;
   pcre2_jit_stack* jitStack = nullptr;
   pcre2_match_context* context = nullptr;
   pcre2_match_data* data = nullptr;
@@ -104,14 +104,11 @@ struct TPathFilter::TEngine {
 TPathFilter::TPathFilter(const std::string& expression) : engine_(std::make_unique<TEngine>()) {
   // The end anchor means the end of the path, even when the path ends with a line feed.
   const std::uint32_t options = PCRE2_DOLLAR_ENDONLY;
-  if (platform::PathsAreUtf8()) {
-    // Paths with bytes that are not UTF-8 are legal file names; they must not stop the filter.
-    engine_->anyBytes = std::make_unique<TCompiled>(
-        expression, options | PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, true);
-    engine_->validUtf = std::make_unique<TCompiled>(expression, options | PCRE2_UTF, true);
-  } else {
-    engine_->anyBytes = std::make_unique<TCompiled>(expression, options, true);
-  }
+  // Paths with bytes that are not UTF-8 are legal file names on POSIX; they must not stop the
+  // filter.
+  engine_->anyBytes =
+      std::make_unique<TCompiled>(expression, options | PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, true);
+  engine_->validUtf = std::make_unique<TCompiled>(expression, options | PCRE2_UTF, true);
   engine_->context = pcre2_match_context_create(nullptr);
   engine_->jitStack = pcre2_jit_stack_create(kJitStackStart, kJitStackMaximum, nullptr);
   pcre2_jit_stack_assign(engine_->context, nullptr, engine_->jitStack);
@@ -123,7 +120,7 @@ TPathFilter::~TPathFilter() = default;
 // A path that is not UTF-8 fails the engine's check before any matching.
 bool TPathFilter::Matches(std::string_view path) {
   int result = 0;
-  if (!engine_->validUtf || IsAscii(path)) {
+  if (IsAscii(path)) {
     result = Search(*engine_->anyBytes, engine_->anyBytes->matchOptions, path);
   } else {
     result = Search(*engine_->validUtf, engine_->validUtf->matchOptions, path);

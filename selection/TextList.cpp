@@ -77,10 +77,11 @@ void TNameMessages::Duplicate(const std::string& path) {
   Show(duplicatesSilenced_, "The file \"" + path + "\" has already in the list!");
 }
 
-void TNameMessages::Unpassable(const std::string& path) {
+void TNameMessages::Unpassable(const std::string& path, bool oneStartParses) {
   Show(unpassableSilenced_, "The file \"" + path +
                                 "\" is not listed: its name holds letters that cannot reach the "
-                                "parser unchanged.");
+                                "parser unchanged." +
+                                (oneStartParses ? " \"Start the parser once\" parses it." : ""));
 }
 
 void TTextList::OfferToClear(TPrompts& prompts) {
@@ -107,8 +108,11 @@ void TTextList::AddText(std::string path, const std::string& folder, TNameMessag
   // A text is listed only if the parser can be given its very name: a changed one could be
   // another file's, parsed or overwritten in its place.
   if (!platform::ScriptPassesUnchanged(path)) {
-    messages.Unpassable(path);
-    return;
+    const bool inListFile = platform::ListPassesUnchanged(path);
+    if (!inListFile || !namesGoInListFile_) {
+      messages.Unpassable(path, inListFile);
+      return;
+    }
   }
   const int existing = Append(path);
   if (existing < 0) {

@@ -18,7 +18,8 @@ class TNameMessages {
  public:
   explicit TNameMessages(TPrompts& prompts) : prompts_(&prompts) {}
   void Duplicate(const std::string& path);
-  void Unpassable(const std::string& path);
+  // `oneStartParses`: the name would reach the parser with "Start the parser once".
+  void Unpassable(const std::string& path, bool oneStartParses);
 
  private:
   void Show(bool& silenced, const std::string& text);
@@ -48,6 +49,10 @@ class TTextList {
   // -1 when there is none.
   int Current() const { return current_; }
   void SelectEntry(int index) { current_ = index; }
+
+  // Whether texts go to the parser in the list file of one start, which takes names that the
+  // script's command lines cannot; such names are listed only then.
+  void SetNamesGoInListFile(bool inListFile) { namesGoInListFile_ = inListFile; }
 
   const std::string& CurrentFolder() const { return currentFolder_; }
   void SetCurrentFolder(std::string folder) { currentFolder_ = std::move(folder); }
@@ -85,6 +90,7 @@ class TTextList {
   std::vector<std::uint64_t> index_;
   int current_ = -1;
   std::string currentFolder_;
+  bool namesGoInListFile_ = false;
 };
 
 // The text of the status line under the list.

@@ -1,11 +1,16 @@
 #include "ui/DisplayText.h"
 
-#include <QFile>
 #include <QTextDocument>
 
 namespace ui {
 
-QString ToDisplay(const std::string& bytes) { return QFile::decodeName(bytes.c_str()); }
+QString ToDisplay(const std::string& bytes) {
+  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string CoreBytes(const QString& text) { return text.toUtf8().toStdString(); }
+
+bool SurvivesCoreBytes(const QString& name) { return QString::fromUtf8(name.toUtf8()) == name; }
 
 QString PlainToolTip(const QString& text) { return Qt::convertFromPlainText(text); }
 

@@ -1,8 +1,9 @@
 #include "ui/DroppedFiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <algorithm>
+
+#include "ui/DisplayText.h"
 
 namespace ui {
 
@@ -20,14 +21,12 @@ selection::TDroppedItems DroppedItemsOf(const QList<QUrl>& urls) {
     }
     // As the folder picker gives them: no trailing separator, the system's own separators.
     const QString name = QDir::toNativeSeparators(QDir::cleanPath(url.toLocalFile()));
-    const QByteArray bytes = QFile::encodeName(name);
-    // A letter outside the ANSI code page would become another one on Windows, and bytes that are
-    // not UTF-8 arrive as U+FFFD on POSIX: either way the path would name another file.
-    if (QFile::decodeName(bytes) != name || name.contains(QChar::ReplacementCharacter)) {
+    // Bytes that are not UTF-8 arrive as U+FFFD on POSIX: the path would name another file.
+    if (!SurvivesCoreBytes(name) || name.contains(QChar::ReplacementCharacter)) {
       ++items.InexactNames;
       continue;
     }
-    items.Paths.push_back(bytes.toStdString());
+    items.Paths.push_back(CoreBytes(name));
   }
   return items;
 }

@@ -1,7 +1,7 @@
 #include "ui/QtDesktop.h"
 
 #include <QCheckBox>
-#include <QFile>
+#include <QDir>
 
 #include "platform/platform.h"
 #include "ui/DisplayText.h"
@@ -28,16 +28,13 @@ std::optional<std::string> TQtDesktop::Chosen(
   }
   if (!chosen) return std::nullopt;
   const QString native = QDir::toNativeSeparators(*chosen);
-  const QByteArray bytes = QFile::encodeName(native);
-  // Windows' ANSI code page lacks most of Unicode, and the conversion puts a look-alike ("Lodz")
-  // in place of a letter it lacks ("Łódź"): that name may be another file's.
-  if (QFile::decodeName(bytes) != native) {
-    ShowErrorText(QStringLiteral("The name \"%1\" holds letters that this system's code page "
-                                 "lacks, so it cannot be passed on unchanged.")
+  if (!SurvivesCoreBytes(native)) {
+    ShowErrorText(QStringLiteral("The name \"%1\" holds characters that name no letter, so it "
+                                 "cannot be passed on unchanged.")
                       .arg(native));
     return std::nullopt;
   }
-  return bytes.toStdString();
+  return CoreBytes(native);
 }
 
 bool TQtDesktop::Confirm(const std::string& text) {

@@ -487,7 +487,7 @@ void TResultsWindow::ExportSvg() {
   const std::string svg = results::WriteSvg(
       canvas_->Layout(),
       {QFontInfo(font).family().toStdString(), static_cast<double>(QFontInfo(font).pixelSize())});
-  std::ofstream out(*name, std::ios::binary | std::ios::trunc);
+  std::ofstream out(platform::StreamPath(*name), std::ios::binary | std::ios::trunc);
   out << svg;
   out.close();
   if (!out) throw std::runtime_error("Cannot create file \"" + *name + "\".");
@@ -497,8 +497,7 @@ void TResultsWindow::ExportPng() {
   const auto name = ExportName(".png", QStringLiteral("PNG picture (*.png)"));
   if (!name) return;
   // Twice the window's size, sharp enough for slides and print.
-  if (!TreeImage(canvas_->Layout(), TreeFont(), 2)
-           .save(QFile::decodeName(QByteArray::fromStdString(*name)), "PNG"))
+  if (!TreeImage(canvas_->Layout(), TreeFont(), 2).save(ToDisplay(*name), "PNG"))
     throw std::runtime_error("Cannot create file \"" + *name + "\".");
 }
 

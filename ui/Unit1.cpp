@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QKeyEvent>
 #include <QThread>
 #include <QToolTip>
@@ -172,8 +171,8 @@ void TForm1::clbFileListClickCheck() {
 void TForm1::lblDirClick() { desktop_.OpenFolder(list_.CurrentFolder()); }
 
 std::string TForm1::FilterExpression() const {
-  // Matched against path bytes, so in their encoding: the ANSI code page on Windows.
-  return selection::TrimFilterText(QFile::encodeName(ui_->edtFileFilter->text()).toStdString());
+  // Matched against path bytes, so in their encoding.
+  return selection::TrimFilterText(ui::CoreBytes(ui_->edtFileFilter->text()));
 }
 
 void TForm1::edtFileFilterChange() { ui_->btnFilter->setEnabled(!FilterExpression().empty()); }
@@ -246,7 +245,7 @@ void TForm1::ckbOneFileClick() {
   // that many sentences at once.
   ui_->ckbStartOnce->setEnabled(!ui_->ckbOneFile->isChecked());
   ShowUnparsedScope();
-  spnWorkersChange();
+  ckbStartOnceClick();
 }
 
 void TForm1::ShowUnparsedScope() {
@@ -262,8 +261,12 @@ void TForm1::ShowUnparsedScope() {
                : QString()));
 }
 
-// One start parses with one heap however many texts are parsed at a time.
-void TForm1::ckbStartOnceClick() { spnWorkersChange(); }
+// One start parses with one heap however many texts are parsed at a time, and takes its texts
+// from a list file, which carries names that a script's command line cannot.
+void TForm1::ckbStartOnceClick() {
+  list_.SetNamesGoInListFile(ui_->ckbStartOnce->isChecked() && !ui_->ckbOneFile->isChecked());
+  spnWorkersChange();
+}
 
 void TForm1::btnRunClick() {
   ui_->btnViewRun->setVisible(false);  // until this run has gone well

@@ -13,8 +13,6 @@ TShell NativeShell() { return TShell::PosixShell; }
 
 bool CommandsHaveOwnConsoles() { return false; }
 
-bool PathsAreUtf8() { return true; }
-
 std::string ProgramFolder() {
   std::string path(4096, '\0');
   const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());

@@ -15,6 +15,12 @@ std::string_view ScriptBytes(std::string_view text, std::string&) { return text;
 
 bool ScriptPassesUnchanged(std::string_view) { return true; }
 
+bool ListPassesUnchanged(std::string_view path) { return ScriptPassesUnchanged(path); }
+
+std::string ScriptPathOf(const std::string& path) {
+  return ScriptPassesUnchanged(path) ? path : std::string();
+}
+
 namespace {
 
 // The character set of a locale, as Java takes it at start: from the whole environment, and the

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/platform.h"
-#include "platform/windows/AnsiText.h"
+#include "platform/windows/CodePages.h"
 
 namespace platform {
 
@@ -11,13 +11,13 @@ namespace platform {
 // for "Łódź.txt") that may be another file.
 void FindEntries(const std::string& pattern, const std::function<void(std::string_view)>& found) {
   WIN32_FIND_DATAW entry;
-  const HANDLE first = ::FindFirstFileW(WideFrom(pattern, CP_ACP).c_str(), &entry);
+  const HANDLE first = ::FindFirstFileW(WideFromCore(pattern).c_str(), &entry);
   if (first == INVALID_HANDLE_VALUE) return;
   // Closed whatever the callback does, throwing included.
   const std::unique_ptr<void, decltype(&::FindClose)> search(first, ::FindClose);
   do {
     const std::wstring_view name = entry.cFileName;
-    if (name != L"." && name != L"..") found(AnsiFrom(name));
+    if (name != L"." && name != L"..") found(CoreFrom(name));
   } while (::FindNextFileW(search.get(), &entry));
 }
 

@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "platform/platform.h"
-#include "platform/windows/AnsiText.h"
+#include "platform/windows/CodePages.h"
 #include "platform/windows/SystemError.h"
 
 namespace platform {
 namespace {
 
-std::wstring Wide(const std::string& path) { return WideFrom(path, CP_ACP); }
+std::wstring Wide(const std::string& path) { return WideFromCore(path); }
 
 class THandle {
  public:

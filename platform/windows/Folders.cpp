@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "platform/platform.h"
-#include "platform/windows/AnsiText.h"
+#include "platform/windows/CodePages.h"
 #include "platform/windows/SystemError.h"
 
 namespace platform {
@@ -15,14 +15,14 @@ std::string MakePrivateFolder() {
   if (length == 0 || length > MAX_PATH + 1)
     throw std::runtime_error("Cannot find the temporary folder. " +
                              SystemMessage(::GetLastError()));
-  const std::string temp = AnsiFrom(std::wstring_view(wide, length));
+  const std::string temp = CoreFrom(std::wstring_view(wide, length));
   if (temp.find('?') != std::string::npos)
     throw std::runtime_error("Cannot create a folder in \"" + temp +
-                             "\". Its name holds letters that this system's code page lacks.");
+                             "\". Its name holds characters that name no letter.");
   for (unsigned attempt = 0;; ++attempt) {
     const std::string folder = temp + "quillmark-" + std::to_string(::GetCurrentProcessId()) + "-" +
                                std::to_string(::GetTickCount() + attempt);
-    if (::CreateDirectoryA(folder.c_str(), nullptr)) return folder + "\\";
+    if (::CreateDirectoryW(WideFromCore(folder).c_str(), nullptr)) return folder + "\\";
     const DWORD error = ::GetLastError();
     if (error != ERROR_ALREADY_EXISTS || attempt == 100)
       throw std::runtime_error("Cannot create folder \"" + folder + "\". " + SystemMessage(error));
@@ -34,16 +34,22 @@ void RemoveFolder(const std::string& folder) {
   if (!path.empty() && path.back() != '\\') path += '\\';
   std::vector<std::string> names;
   FindEntries(path + "*", [&](std::string_view name) { names.emplace_back(name); });
-  for (const std::string& name : names) ::DeleteFileA((path + name).c_str());
-  ::RemoveDirectoryA(path.c_str());
+  for (const std::string& name : names) ::DeleteFileW(WideFromCore(path + name).c_str());
+  ::RemoveDirectoryW(WideFromCore(path).c_str());
 }
 
 // Symbolic links need a privilege or developer mode there.
 bool MakeLink(const std::string&, const std::string&) { return false; }
 
 bool IsFolder(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  const DWORD attributes = ::GetFileAttributesW(WideFromCore(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
+
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+  return ::_wfopen(WideFromCore(path).c_str(), WideFromCore(mode).c_str());
+}
+
+std::filesystem::path StreamPath(const std::string& path) { return WideFromCore(path); }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/platform.h"
+#include "platform/windows/CodePages.h"
 #include "platform/windows/Interpreter.h"
 #include "platform/windows/SystemError.h"
 
@@ -27,18 +28,21 @@ class TWorkers {
   TWorkers& operator=(const TWorkers&) = delete;
 
   void Start(const std::string& commandLine, int showCommand) {
-    const std::string interpreter = Interpreter();
-    std::string line = "cmd " + std::string(kInterpreterSwitches) + " \"" + commandLine + "\"";
-    STARTUPINFOA startup{};
+    const std::wstring interpreter = Interpreter();
+    std::wstring line =
+        WideFromCore("cmd " + std::string(kInterpreterSwitches) + " \"" + commandLine + "\"");
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = static_cast<WORD>(showCommand);
     PROCESS_INFORMATION process{};
+    // Windows takes at most 32,767 characters, Wine more; a longer line never runs on either.
+    const bool fits = line.size() < 32767;
     // Suspended until it is in the job, so nothing it starts can escape the job.
-    if (!::CreateProcessA(interpreter.c_str(), line.data(), nullptr, nullptr, FALSE,
-                          CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED, nullptr,
-                          nullptr, &startup, &process)) {
-      const DWORD error = ::GetLastError();
+    if (!fits || !::CreateProcessW(interpreter.c_str(), line.data(), nullptr, nullptr, FALSE,
+                                   CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED,
+                                   nullptr, nullptr, &startup, &process)) {
+      const DWORD error = fits ? ::GetLastError() : ERROR_FILENAME_EXCED_RANGE;
       EndAll();
       throw std::runtime_error("Cannot run \"" + commandLine + "\". " + SystemMessage(error));
     }
@@ -90,10 +94,10 @@ class TWorkers {
   }
 
  private:
-  static std::string Interpreter() {
-    char folder[MAX_PATH];
-    const UINT length = ::GetSystemDirectoryA(folder, sizeof folder);
-    return std::string(folder, length) + "\\cmd.exe";
+  static std::wstring Interpreter() {
+    wchar_t folder[MAX_PATH];
+    const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
+    return std::wstring(folder, length) + L"\\cmd.exe";
   }
 
   void EndAll() {

@@ -4,7 +4,7 @@
 #include <shlobj.h>
 
 #include "platform/platform.h"
-#include "platform/windows/AnsiText.h"
+#include "platform/windows/CodePages.h"
 
 namespace platform {
 
@@ -14,10 +14,6 @@ TShell NativeShell() { return TShell::Cmd; }
 
 bool CommandsHaveOwnConsoles() { return true; }
 
-bool PathsAreUtf8() { return false; }
-
-// Folders are asked for in UTF-16 as well, so that one outside the ANSI code page shows as such
-// rather than as a look-alike.
 std::string ProgramFolder() {
   std::wstring wide(MAX_PATH, L'\0');
   for (;;) {
@@ -30,21 +26,22 @@ std::string ProgramFolder() {
     }
     wide.resize(wide.size() * 2);
   }
-  const std::string path = AnsiFrom(wide);
+  const std::string path = CoreFrom(wide);
   return path.substr(0, LastSeparator(path, '\\') + 1);
 }
 
 std::string UserDataFolder() {
   wchar_t folder[MAX_PATH] = {};
   ::SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder);
-  return AnsiFrom(folder) + "\\Quillmark\\";
+  return CoreFrom(folder) + "\\Quillmark\\";
 }
 
 std::uint32_t TickCount() { return ::GetTickCount(); }
 
 void OpenFolder(const std::string& path) {
   // The active window is the program's main window, which owns whatever the shell shows.
-  ::ShellExecuteA(::GetActiveWindow(), nullptr, path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  ::ShellExecuteW(::GetActiveWindow(), nullptr, WideFromCore(path).c_str(), nullptr, nullptr,
+                  SW_SHOWNORMAL);
 }
 
 namespace {
@@ -74,13 +71,14 @@ void StartHidden(const std::vector<std::string>& arguments, const std::string& w
   std::string commandLine;
   for (const std::string& argument : arguments)
     commandLine += (commandLine.empty() ? "" : " ") + QuoteForCommandLine(argument);
-  STARTUPINFOA startup{};
+  std::wstring wideLine = WideFromCore(commandLine);
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_HIDE;
   PROCESS_INFORMATION process{};
-  if (::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                       nullptr, workingFolder.c_str(), &startup, &process)) {
+  if (::CreateProcessW(nullptr, wideLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                       WideFromCore(workingFolder).c_str(), &startup, &process)) {
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
   }

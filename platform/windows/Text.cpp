@@ -3,24 +3,12 @@
 #include <stdexcept>
 
 #include "platform/platform.h"
-#include "platform/windows/AnsiText.h"
+#include "platform/windows/CodePages.h"
 
 namespace platform {
 
-std::size_t LastSeparatorIn(std::string_view path, char separator, UINT codePage) {
-  std::size_t last = std::string_view::npos;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (::IsDBCSLeadByteEx(codePage, static_cast<BYTE>(path[i])) && i + 1 < path.size())
-      ++i;  // the trail byte belongs to this character
-    else if (path[i] == separator)
-      last = i;
-  }
-  return last;
-}
-
-std::size_t LastSeparator(std::string_view path, char separator) {
-  return LastSeparatorIn(path, separator, CP_ACP);
-}
+// UTF-8 has no byte of a longer letter that equals an ASCII one.
+std::size_t LastSeparator(std::string_view path, char separator) { return path.rfind(separator); }
 
 std::wstring WideFrom(std::string_view text, UINT codePage) {
   if (text.empty()) return {};
@@ -49,69 +37,89 @@ std::string Narrow(std::wstring_view wide, UINT codePage) {
   return narrow;
 }
 
+// Whether a code page holds every letter of `wide`, each read back as itself.
+bool Holds(UINT codePage, std::wstring_view wide, std::string& narrow) {
+  narrow = Narrow(wide, codePage);
+  return WideFrom(narrow, codePage) == wide;
+}
+
+bool IsAscii(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 }  // namespace
 
 std::string NarrowFrom(std::wstring_view wide, UINT codePage) {
-  std::string narrow = Narrow(wide, codePage);
-  if (WideFrom(narrow, codePage) == wide) return narrow;
+  std::string narrow;
+  if (Holds(codePage, wide, narrow)) return narrow;
   // Some letter changed: each one that does not come back is written as "?".
   narrow.clear();
   for (std::size_t i = 0; i < wide.size();) {
-    const std::size_t width = IS_HIGH_SURROGATE(wide[i]) && i + 1 < wide.size() ? 2 : 1;
-    const std::wstring_view letter = wide.substr(i, width);
+    const bool pair =
+        IS_HIGH_SURROGATE(wide[i]) && i + 1 < wide.size() && IS_LOW_SURROGATE(wide[i + 1]);
+    const std::wstring_view letter = wide.substr(i, pair ? 2 : 1);
     const std::string bytes = Narrow(letter, codePage);
     narrow += WideFrom(bytes, codePage) == letter ? bytes : "?";
-    i += width;
+    i += letter.size();
   }
   return narrow;
 }
 
+// Upper case, as the file system compares names: by each letter's simple mapping, whatever the
+// user's language.
 std::string_view PathKey(std::string_view path, std::string& buffer) {
   buffer.assign(path);
-  if (!buffer.empty()) ::CharLowerBuffA(buffer.data(), static_cast<DWORD>(buffer.size()));
+  if (IsAscii(path)) {
+    for (char& c : buffer)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return buffer;
+  }
+  const std::wstring wide = WideFromCore(path);
+  std::wstring upper(wide.size(), L'\0');
+  ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.data(),
+                  static_cast<int>(wide.size()), upper.data(), static_cast<int>(upper.size()),
+                  nullptr, nullptr, 0);
+  buffer = CoreFrom(upper);
   return buffer;
 }
 
-namespace {
-
-// The bytes cmd reads for ANSI text, and whether it reads them back as that text.
-bool ToOem(std::string_view text, std::string& oem) {
-  const std::wstring wide = WideFrom(text, CP_ACP);
-  oem = Narrow(wide, CP_OEMCP);
-  return WideFrom(oem, CP_OEMCP) == wide;
+bool ScriptPassesUnchanged(std::string_view path) {
+  for (const char c : path) {
+    // No Windows name holds these; "?" stands for half a surrogate pair, and a quote would end
+    // the script's quoting.
+    if (static_cast<unsigned char>(c) < 0x20 || c == '?' || c == '*' || c == '"') return false;
+  }
+  if (IsAscii(path)) return true;
+  // cmd reads the script in the console's (OEM) code page, and java's launcher reads its command
+  // line in the ANSI one.
+  const std::wstring wide = WideFromCore(path);
+  std::string narrow;
+  return Holds(CP_OEMCP, wide, narrow) && Holds(CP_ACP, wide, narrow);
 }
 
-}  // namespace
-
-bool ScriptPassesUnchanged(std::string_view path) {
-  bool ascii = true;
-  for (const char c : path) {
-    const auto byte = static_cast<unsigned char>(c);
-    // No Windows name holds these; "?" stands for a letter the ANSI code page lacks, and a quote
-    // would end the script's quoting.
-    if (byte < 0x20 || c == '?' || c == '*' || c == '"') return false;
-    ascii = ascii && byte < 0x80;
-  }
-  std::string oem;
-  return ascii || ToOem(path, oem);
+bool ListPassesUnchanged(std::string_view path) {
+  return path.find_first_of("?*\"") == std::string_view::npos;
 }
 
 std::string_view ScriptBytes(std::string_view text, std::string& buffer) {
   // A letter cmd would read as another could make a name another file's.
-  if (!ToOem(text, buffer))
+  if (!Holds(CP_OEMCP, WideFromCore(text), buffer))
     throw std::runtime_error(
         "Cannot write the script: a name in it would reach the parser changed.");
   return buffer;
 }
 
-// Java decodes names in the ANSI code page, which is what the names are held in.
+// Java decodes its arguments in the ANSI code page, which every name the script passes holds, and
+// the entry point reads its list in UTF-8.
 TJavaLocale JavaLocale() { return {"", TNamesJavaReads::Any}; }
 
 std::string DecimalSeparator() {
-  char separator[8] = {};
-  if (::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator) <= 1)
-    return ".";
-  return separator;
+  wchar_t separator[8] = {};
+  const int length = ::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8);
+  if (length <= 1) return ".";
+  return CoreFrom(std::wstring_view(separator, static_cast<std::size_t>(length - 1)));
 }
 
 }  // namespace platform

@@ -22,7 +22,7 @@ struct TMatchCase {
 };
 
 TEST(MatchesFilter, SearchesAnywhereInThePathWithPerlSyntax) {
-  const std::string e = platform::PathsAreUtf8() ? "\xC3\xA9" : "\xE9";  // in the paths' encoding
+  const std::string e = "\xC3\xA9";
   const TMatchCase cases[] = {
       {"news", "/corpus/news/2010/a.txt", true},  // a substring, not the whole path
       {"^/corpus", "/corpus/news/a.txt", true},   // anchors hold at the path's ends
@@ -70,7 +70,6 @@ TEST(MatchesFilter, BytesThatAreNotUtf8RaiseNoError) {
 // Without Unicode properties \w, \d and \s are ASCII, so every letter beyond ASCII is \W, \D and
 // \S, whether it takes two, three or four bytes; and a path that is not UTF-8 changes none of it.
 TEST(MatchesFilter, ClassesCountLettersOfSeveralBytesAsOneCharacter) {
-  if (!platform::PathsAreUtf8()) GTEST_SKIP() << "paths are not read as UTF-8 here";
   const std::string two =
       "/home/j\xC3\xB6rg/B\xC3\xBC"
       "cher/stra\xC3\x9F"
@@ -123,7 +122,6 @@ TEST(MatchesFilter, ClassesCountLettersOfSeveralBytesAsOneCharacter) {
 // The engine's two ways of matching such paths disagree on \z and \Z before an invalid byte; the
 // filter takes the interpreter's, which gets the classes above right.
 TEST(MatchesFilter, OnAPathThatIsNotUtf8TheEndAssertionsAlsoHoldBeforeAnInvalidByte) {
-  if (!platform::PathsAreUtf8()) GTEST_SKIP() << "paths are not read as UTF-8 here";
   const std::string path = "/x\xFF/a.txt";
   EXPECT_TRUE(MatchesFilter("x\\z", path));
   EXPECT_TRUE(MatchesFilter("x\\Z", path));

@@ -63,12 +63,12 @@ class TFormDriver {
   void Click(const char* name) { QTest::mouseClick(Get(name), Qt::LeftButton); }
 
   void ChooseFolder(const std::string& folder, std::optional<bool> clearAnswer = std::nullopt) {
-    answers.folders.push_back(QFile::decodeName(folder.c_str()));
+    answers.folders.push_back(QString::fromStdString(folder));
     if (clearAnswer) answers.confirms.push_back(*clearAnswer);
     Click("btnChoseText");
   }
   void ChooseModel(const std::string& model) {
-    answers.modelFiles.push_back(QFile::decodeName(model.c_str()));
+    answers.modelFiles.push_back(QString::fromStdString(model));
     Click("btnLoadParser");
   }
   QListView* List() { return Get<QListView>("clbFileList"); }
@@ -133,8 +133,7 @@ class TFormDriver {
   std::vector<std::string> DialogFolders() const {
     std::vector<std::string> folders;
     for (const ui::TShownDialog& shown : answers.shown)
-      if (!IsBox(shown))
-        folders.push_back(QFile::encodeName(QDir::toNativeSeparators(shown.folder)).toStdString());
+      if (!IsBox(shown)) folders.push_back(QDir::toNativeSeparators(shown.folder).toStdString());
     return folders;
   }
   void ForgetShown() { answers.shown.clear(); }

@@ -20,7 +20,7 @@ namespace {
 // A file's address as a file browser writes it into a "text/uri-list".
 QByteArray FileUri(const std::string& path) {
 #ifdef _WIN32
-  return QUrl::fromLocalFile(QFile::decodeName(path.c_str())).toEncoded();
+  return QUrl::fromLocalFile(QString::fromStdString(path)).toEncoded();
 #else
   return "file://" + QByteArray::fromStdString(path).toPercentEncoding("/");  // the name's bytes
 #endif
@@ -288,13 +288,11 @@ TEST_F(DropTest, TheListTakesLocalFilesAsACopyAndRefusesEverythingElse) {
 TEST_F(DropTest, NameThatCannotComeThroughUnchangedIsLeftOutAndCounted) {
   TFormDriver& d = *driver;
 #ifdef _WIN32
-  const QString folder = QFile::decodeName(temp.Path().c_str()) + QStringLiteral("\\odd \u2603");
-  ASSERT_TRUE(QDir().mkpath(folder));
-  QFile odd(folder + QStringLiteral("\\b \u2603.txt"));
-  ASSERT_TRUE(odd.open(QIODevice::WriteOnly));
-  odd.close();
-  const std::vector<QByteArray> oddUris = {QUrl::fromLocalFile(folder).toEncoded(),
-                                           QUrl::fromLocalFile(odd.fileName()).toEncoded()};
+  // Bytes that are not UTF-8, which no Windows name gives: they arrive as U+FFFD.
+  const auto odd = [&](const char* name) {
+    return FileUri(temp.Path() + "\\" + name).replace("%3F", "%FF");
+  };
+  const std::vector<QByteArray> oddUris = {odd("odd ?"), odd("odd ?\\b ?.txt")};
 #else
   const std::string folder = temp.MakeFolder("odd \xFF");
   const std::vector<QByteArray> oddUris = {FileUri(folder),
@@ -312,16 +310,17 @@ TEST_F(DropTest, NameThatCannotComeThroughUnchangedIsLeftOutAndCounted) {
 TEST_F(DropTest, DroppedTextThatCannotReachTheParserIsNamedAndLeftOut) {
   if (::GetACP() != 1252 || ::GetOEMCP() != 437) GTEST_SKIP() << "code pages";
   TFormDriver& d = *driver;
-  const std::string tom = In(news, "\x93Tom\x94.txt");  // quotation marks that cmd reads as others
-  QFile file(QFile::decodeName(tom.c_str()));
+  const std::string tom = In(news, "“Tom”.txt");  // quotation marks that cmd reads as others
+  QFile file(QString::fromStdString(tom));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.close();
   ASSERT_TRUE(d.DropOnList(*Files({tom, In(news, "a.txt")})));
   EXPECT_EQ(Entries(d), (decltype(Entries(d)){{In(news, "a.txt"), true}}));
   EXPECT_EQ(d.Messages(),
-            std::vector<std::string>{"The file \"" + QFile::decodeName(tom.c_str()).toStdString() +
-                                     "\" is not listed: its name holds letters that cannot reach "
-                                     "the parser unchanged."});
+            std::vector<std::string>{
+                "The file \"" + tom +
+                "\" is not listed: its name holds letters that cannot reach the parser "
+                "unchanged. \"Start the parser once\" parses it."});
 }
 #endif
 

@@ -101,13 +101,12 @@ TEST_F(FilterTest, BadExpressionShowsTheErrorAndLeavesAConsistentWindow) {
 // The names' letters as the person types them, whatever encoding the system gives names in.
 TEST_F(FilterTest, LettersBeyondAsciiMatchAsTyped) {
   const QString name = QStringLiteral("caf\u00E9");
-  const QString folder =
-      QDir::toNativeSeparators(QFile::decodeName(temp.Path().c_str()) + '/' + name);
+  const QString folder = QDir::toNativeSeparators(QString::fromStdString(temp.Path()) + '/' + name);
   ASSERT_TRUE(QDir().mkpath(folder));
   QFile text(folder + QDir::separator() + "e.txt");
   ASSERT_TRUE(text.open(QIODevice::WriteOnly));
   text.close();
-  driver->ChooseFolder(QFile::encodeName(folder).toStdString(), false);
+  driver->ChooseFolder(folder.toStdString(), false);
 
   Type(name);
   driver->Click("btnFilter");

@@ -198,6 +198,9 @@ TEST_F(FormTest, ModelDialogStartsWhereTheParsersArchiveIs) {
 // then, while texts at a time becomes sentences at a time within that start.
 TEST_F(FormTest, StartingOnceIsOffWhileTheResultsGoToOneFile) {
   TFormDriver& d = *driver;
+  // Before any text is listed too: some names are listed only with it.
+  EXPECT_TRUE(d.Enabled("ckbStartOnce"));
+  EXPECT_FALSE(d.Enabled("gbSetting"));
   d.ChooseFolder(news);
   EXPECT_TRUE(d.Enabled("spnWorkers"));
   EXPECT_TRUE(d.Enabled("ckbStartOnce"));
@@ -221,26 +224,22 @@ TEST_F(FormTest, CancelledPickerWithTextsStillRefreshes) {
 }
 
 // The picker hands names over as Unicode, which the paths' encoding may not hold: a byte that is
-// not UTF-8 on POSIX, a letter outside the ANSI code page on Windows.
+// not UTF-8 on POSIX, half a surrogate pair on Windows.
 TEST_F(FormTest, FolderThePickerCannotNameExactlyIsReportedNotListedEmpty) {
   TFormDriver& d = *driver;
 #ifdef _WIN32
-  const QString folder = QFile::decodeName(temp.Path().c_str()) + QStringLiteral("\\odd \u2603");
-  ASSERT_TRUE(QDir().mkpath(folder));
-  QFile text(folder + QStringLiteral("\\a.txt"));
-  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-  text.close();
-  d.answers.folders.push_back(folder);
+  d.answers.folders.push_back(QString::fromStdString(temp.Path()) + QStringLiteral("\\odd ") +
+                              QChar(0xD800));
   d.Click("btnChoseText");
-  const std::string given = folder.toStdString();  // as it is, not as the code page has it
+  const std::string given = "\"" + temp.Path() + "\\odd ";
 #else
   const std::string folder = temp.MakeFolder("odd \xFF");
   temp.Write("odd \xFF/a.txt");
   d.ChooseFolder(folder);
-  const std::string given = temp.Path() + "/odd \xEF\xBF\xBD";  // U+FFFD where the byte was
+  const std::string given = "\"" + temp.Path() + "/odd \xEF\xBF\xBD\"";  // U+FFFD for the byte
 #endif
   ASSERT_EQ(d.Errors().size(), 1u);
-  EXPECT_NE(d.Errors()[0].find("\"" + given + "\""), std::string::npos) << d.Errors()[0];
+  EXPECT_NE(d.Errors()[0].find(given), std::string::npos) << d.Errors()[0];
   EXPECT_EQ(d.form.TextList().Count(), 0);
   EXPECT_EQ(States(), "0000");
 }

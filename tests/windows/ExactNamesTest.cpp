@@ -1,9 +1,12 @@
-// Names on their way to the parser, in the real cmd.exe with the java.exe stand-in. A name that
-// cmd cannot read unchanged, or that the ANSI code page lacks, would reach java as a look-alike,
-// which may be another file; such names are refused by name, and every other one arrives exactly.
+// Names on their way to the parser, in the real cmd.exe with the java.exe stand-in. On a script's
+// command line a name that cmd cannot read unchanged, or that java's launcher cannot (the ANSI
+// code page), would reach java as a look-alike, which may be another file: such names are refused
+// by name, and every other one arrives exactly. With one start the texts travel in the entry
+// point's list file in UTF-8, which carries every name.
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -17,12 +20,9 @@
 #include "jobs/ParseRun.h"
 #include "jobs/ParseScript.h"
 #include "platform/platform.h"
-#include "platform/windows/AnsiText.h"
 #include "platform/windows/Interpreter.h"
 
 namespace {
-
-std::wstring FromUtf8(std::string_view text) { return Wide(text, CP_UTF8); }
 
 bool WesternCodePages() { return ::GetACP() == 1252 && ::GetOEMCP() == 437; }
 
@@ -76,6 +76,7 @@ class ExactNamesTest : public TStandInTest {
   void SetUp() override {
     TStandInTest::SetUp();
     model = temp.Write("models\\english.ser.gz", "model");
+    temp.Write("program\\quillmark-texts.jar", "entry point");
   }
 
   // A per-file run of every listed text, as "Parse Now!" starts it.
@@ -84,174 +85,284 @@ class ExactNamesTest : public TStandInTest {
     TFakeWindow window(list);
     jobs::ParseRun(list, settings, window, platform::RunAndWait);
   }
-  jobs::TRunSettings Settings() const { return {program, model, false, 0, 1}; }
+  jobs::TRunSettings Settings(bool startOnce = false) const {
+    return {program, model, false, 0, 1, startOnce, program + "quillmark-texts.jar"};
+  }
 
   std::string model;
   selection::TTextList list;
   TFakePrompts prompts;
 };
 
-TEST_F(ExactNamesTest, WhatCmdReadsUnchanged) {
+TEST_F(ExactNamesTest, WhatCmdAndJavasLauncherReadUnchanged) {
   if (!WesternCodePages()) GTEST_SKIP() << "code pages " << ::GetACP() << "/" << ::GetOEMCP();
-  const std::pair<const char*, bool> cases[] = {
-      {"C:\\texts\\plain (1) & 100%PATH%.txt", true},
-      {"C:\\texts\\bang!.txt", true},
-      {"C:\\texts\\café naïve Ä.txt", true},    // in both code pages
-      {"C:\\texts\\“Tom & Jerry”.txt", false},  // the quotes would become plain ones
-      {"C:\\texts\\50‰ of PATH‰.txt", false},   // ‰ would become %
-      {"C:\\texts\\À bout – part 1.txt", false},
-      {"C:\\texts\\São Paulo.txt", false},
-      {"C:\\Users\\João\\", false},
-      {"C:\\texts\\bullet • pilcrow ¶.txt", false},  // control characters in cmd's code page
-      {"C:\\texts\\€uro.txt", false},
-      {"C:\\texts\\?ód?.txt", false},  // letters the ANSI code page lacked
+  struct TCase {
+    const char* path;
+    bool passes;    // on a script's command line
+    bool cmdReads;  // in the script's bytes
   };
-  for (const auto& [utf8, passes] : cases) {
-    const std::string ansi = platform::NarrowFrom(FromUtf8(utf8), CP_ACP);
-    EXPECT_EQ(platform::ScriptPassesUnchanged(ansi), passes) << utf8;
-    // Nor is a look-alike ever written into a script; "?" itself cmd reads as it is.
+  const TCase cases[] = {
+      {"C:\\texts\\plain (1) & 100%PATH%.txt", true, true},
+      {"C:\\texts\\bang!.txt", true, true},
+      {"C:\\texts\\café naïve Ä.txt", true, true},     // in both code pages
+      {"C:\\texts\\“Tom & Jerry”.txt", false, false},  // the quotes would become plain ones
+      {"C:\\texts\\50‰ of PATH‰.txt", false, false},   // ‰ would become %
+      {"C:\\texts\\À bout – part 1.txt", false, false},
+      {"C:\\texts\\São Paulo.txt", false, false},
+      {"C:\\Users\\João\\", false, false},
+      {"C:\\texts\\bullet • pilcrow ¶.txt", false, false},  // control characters in cmd's
+      {"C:\\texts\\€uro.txt", false, false},
+      {"C:\\texts\\Σ and π.txt", false, true},  // in cmd's code page, not in java's
+      {"C:\\texts\\Łódź.txt", false, false},
+      {"C:\\texts\\日本.txt", false, false},
+      {"C:\\texts\\?x.txt", false, true},  // half a surrogate pair
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(platform::ScriptPassesUnchanged(c.path), c.passes) << c.path;
+    // Every name the listing gives goes in the list file unchanged, but one that names no file.
+    EXPECT_EQ(platform::ListPassesUnchanged(c.path),
+              std::string_view(c.path).find('?') == std::string_view::npos)
+        << c.path;
+    // Nor is a look-alike ever written into a script.
     std::string buffer;
     bool written = true;
     try {
-      platform::ScriptBytes(ansi, buffer);
+      platform::ScriptBytes(c.path, buffer);
     } catch (const std::runtime_error&) {
       written = false;
     }
-    EXPECT_EQ(written, passes || ansi.find('?') != std::string::npos) << utf8;
+    EXPECT_EQ(written, c.cmdReads) << c.path;
   }
 }
 
-TEST_F(ExactNamesTest, TheListingNeverGivesALookAlike) {
-  if (::GetACP() != 1252) GTEST_SKIP() << "code page " << ::GetACP();
+TEST_F(ExactNamesTest, TheListingGivesEveryNameAsItIs) {
   const std::wstring folder = Wide(temp.MakeFolder("listing"));
-  for (const char* name : {"Łódź.txt", "日本.txt", "Lódz.txt", "＂quoted＂.txt"})
-    WriteWindowsFile(folder + L"\\" + FromUtf8(name), "x");
+  const std::multiset<std::string> names = {"Łódź.txt",       "日本.txt",  "Lódz.txt",
+                                            "＂quoted＂.txt", "Σοφία.txt", "😀.txt"};
+  for (const std::string& name : names) WriteWindowsFile(folder + L"\\" + Wide(name), "x");
 
-  std::multiset<std::string> names;
+  std::multiset<std::string> listed;
   platform::FindEntries(temp.Path() + "\\listing\\*.txt",
-                        [&](std::string_view name) { names.emplace(name); });
+                        [&](std::string_view name) { listed.emplace(name); });
 
-  EXPECT_EQ(names, (std::multiset<std::string>{"?\xF3"
-                                               "d?.txt",
-                                               "??.txt",
-                                               "L\xF3"
-                                               "dz.txt",
-                                               "?quoted?.txt"}));
+  EXPECT_EQ(listed, names);
 }
 
 // One text for every upper byte of the ANSI code page as a letter, names that turn into cmd's
-// syntax or into other names on the way, and decoys bearing those other names.
+// syntax or into other names on the way, letters of other scripts, and decoys bearing the other
+// names. The script names a text only where cmd and java's launcher read it unchanged, and says
+// of every other one that one start parses it; with one start every text is parsed.
 TEST_F(ExactNamesTest, EveryListedNameReachesJavaExactlyAndNoOtherFileIsTouched) {
   const std::wstring folder = Wide(temp.MakeFolder("corpus"));
   std::vector<std::wstring> names;
   for (int byte = 0x80; byte <= 0xFF; ++byte)
     names.push_back(L"letter " + std::to_wstring(byte) + L" " +
-                    Wide(std::string(1, static_cast<char>(byte))) + L".txt");
-  for (const char* name : {"“Tom & Jerry”.txt", "50‰ of PATH‰.txt", "À bout – part 1.txt",
-                           "São Paulo.txt", "Łódź.txt", "日本.txt", "bang!.txt", "café.txt"})
-    names.push_back(FromUtf8(name));
+                    Wide(std::string(1, static_cast<char>(byte)), CP_ACP) + L".txt");
+  for (const char* name :
+       {"“Tom & Jerry”.txt", "50‰ of PATH‰.txt", "À bout – part 1.txt", "São Paulo.txt", "Łódź.txt",
+        "日本.txt", "bang!.txt", "café.txt", "Σοφία.txt", "Москва.txt", "مرحبا.txt", "😀 smile.txt"})
+    names.push_back(Wide(name));
   for (std::size_t i = 0; i < names.size(); ++i)
     WriteWindowsFile(folder + L"\\" + names[i], "text " + std::to_string(i));
-  const std::wstring decoys[] = {L"Tom",    L"Sao Paulo.txt", L"A bout - part 1.txt",
-                                 L"50.txt", L"Lódz.txt",      L"cafe.txt"};
+  const std::wstring decoys[] = {L"Tom",      L"Sao Paulo.txt", L"A bout - part 1.txt",
+                                 L"50.txt",   L"Lódz.txt",      L"cafe.txt",
+                                 L"Sofia.txt"};
   for (const std::wstring& decoy : decoys) WriteWindowsFile(folder + L"\\" + decoy, "decoy");
   const std::map<std::wstring, std::string> before = Files(folder);
+  const std::size_t texts = names.size() + std::size(decoys) - 1;  // all but "Tom" are texts
 
-  list.AddFolderTexts(temp.Path() + "\\corpus", prompts);
-  std::set<std::wstring> listed;
-  for (int i = 0; i < list.Count(); ++i) listed.insert(Wide(list.Entry(i).Path));
-  Run(Settings());
+  for (const bool startOnce : {false, true}) {
+    SCOPED_TRACE(startOnce ? "one start" : "a start a text");
+    prompts.answers.push_back(true);
+    list.OfferToClear(prompts);
+    prompts.messages.clear();
+    ::DeleteFileW(Wide(record).c_str());
+    list.SetNamesGoInListFile(startOnce);
+    list.AddFolderTexts(temp.Path() + "\\corpus", prompts);
+    std::set<std::wstring> listed;
+    for (int i = 0; i < list.Count(); ++i) listed.insert(Wide(list.Entry(i).Path));
+    Run(Settings(startOnce));
 
-  // Each listed text reached java once, under its very name, and got its own result.
-  std::multiset<std::wstring> given;
-  for (const TCall& call : ReadCalls(record)) {
-    ASSERT_EQ(call.wideArguments.size(), 8u);
-    given.insert(FromUtf8(call.wideArguments[7]));
-  }
-  EXPECT_EQ(given, std::multiset<std::wstring>(listed.begin(), listed.end()));
-  const std::map<std::wstring, std::string> after = Files(folder);
-  std::size_t results = 0;
-  for (const auto& [name, content] : after) {
-    const auto old = before.find(name);
-    if (old != before.end()) {
-      EXPECT_EQ(content, old->second) << Utf8(name) << " was changed";
-      continue;
+    // Each listed text reached java once, under its very name, and got its own result.
+    std::multiset<std::wstring> given;
+    const std::vector<TCall> calls = ReadCalls(record);
+    for (const TCall& call : calls) {
+      if (startOnce) {
+        for (const std::string& text : call.opened) given.insert(Wide(text));
+        continue;
+      }
+      ASSERT_EQ(call.wideArguments.size(), 8u);
+      EXPECT_EQ(call.arguments, call.wideArguments) << "java's launcher read another name";
+      given.insert(Wide(call.wideArguments[7]));
     }
-    // A new file is the result of a listed text, holding that text's parse.
-    const std::wstring text = folder + L"\\" + name.substr(0, name.size() - 4) + L".txt";
-    ASSERT_TRUE(name.size() > 4 && name.substr(name.size() - 4) == L".par" && listed.count(text))
-        << Utf8(name) << " appeared";
-    EXPECT_EQ(content, "(ROOT " + before.at(name.substr(0, name.size() - 4) + L".txt") + ")\r\n")
-        << Utf8(name);
-    ++results;
-  }
-  EXPECT_EQ(results, listed.size());
+    if (startOnce) {
+      EXPECT_EQ(calls.size(), 1u);
+    }
+    EXPECT_EQ(given, std::multiset<std::wstring>(listed.begin(), listed.end()));
+    std::size_t results = 0;
+    for (const auto& [name, content] : Files(folder)) {
+      const auto old = before.find(name);
+      if (old != before.end()) {
+        EXPECT_EQ(content, old->second) << Utf8(name) << " was changed";
+        continue;
+      }
+      // A new file is the result of a listed text, holding that text's parse.
+      const std::wstring text = folder + L"\\" + name.substr(0, name.size() - 4) + L".txt";
+      ASSERT_TRUE(name.size() > 4 && name.substr(name.size() - 4) == L".par" && listed.count(text))
+          << Utf8(name) << " appeared";
+      EXPECT_EQ(content, "(ROOT " + before.at(name.substr(0, name.size() - 4) + L".txt") + ")\r\n")
+          << Utf8(name);
+      ++results;
+      ::DeleteFileW((folder + L"\\" + name).c_str());
+    }
+    EXPECT_EQ(results, listed.size());
 
-  // Each text that was not listed was named, and nothing else was.
-  const std::size_t texts = names.size() + 5;  // the decoys but "Tom" are texts too
-  EXPECT_EQ(listed.size() + prompts.messages.size(), texts);
-  for (const std::string& message : prompts.messages)
-    EXPECT_NE(message.find("\" is not listed: its name holds letters that cannot reach the parser"),
-              std::string::npos)
-        << message;
-  if (WesternCodePages()) {
-    for (const char* refused : {"“Tom & Jerry”.txt", "50‰ of PATH‰.txt", "À bout – part 1.txt",
-                                "São Paulo.txt", "Łódź.txt", "日本.txt"})
-      EXPECT_EQ(listed.count(folder + L"\\" + FromUtf8(refused)), 0u) << refused;
-    for (const char* kept : {"bang!.txt", "café.txt", "Sao Paulo.txt", "A bout - part 1.txt"})
-      EXPECT_EQ(listed.count(folder + L"\\" + FromUtf8(kept)), 1u) << kept;
+    // Each text that was not listed was named, with the way to parse it, and nothing else was.
+    EXPECT_EQ(listed.size() + prompts.messages.size(), texts);
+    for (const std::string& message : prompts.messages)
+      EXPECT_NE(message.find("\" is not listed: its name holds letters that cannot reach the "
+                             "parser unchanged. \"Start the parser once\" parses it."),
+                std::string::npos)
+          << message;
+    if (startOnce) {
+      EXPECT_EQ(listed.size(), texts);
+    }
+    if (WesternCodePages() && !startOnce) {
+      for (const char* refused : {"“Tom & Jerry”.txt", "50‰ of PATH‰.txt", "À bout – part 1.txt",
+                                  "São Paulo.txt", "Łódź.txt", "日本.txt", "Σοφία.txt"})
+        EXPECT_EQ(listed.count(folder + L"\\" + Wide(refused)), 0u) << refused;
+      for (const char* kept : {"bang!.txt", "café.txt", "Sao Paulo.txt", "A bout - part 1.txt"})
+        EXPECT_EQ(listed.count(folder + L"\\" + Wide(kept)), 1u) << kept;
+    }
+    std::cout << (startOnce ? "One start: " : "A start a text: ") << listed.size() << " of "
+              << texts << " texts listed and parsed, " << prompts.messages.size()
+              << " refused by name\n";
   }
-  std::cout << listed.size() << " of " << texts << " texts listed and parsed, "
-            << prompts.messages.size() << " refused by name\n";
 }
 
-// A folder the run needs whose name cmd would read as another: the run does not start, and says
-// which folder it is.
-TEST_F(ExactNamesTest, AFolderThatCannotPassStopsTheRunBeforeAnythingRuns) {
-  if (!WesternCodePages()) GTEST_SKIP() << "code pages " << ::GetACP() << "/" << ::GetOEMCP();
-  temp.Write("texts\\text.txt", "x");
+// Texts listed for one start whose names a script cannot carry: a run that would name them in a
+// script does not start, and says which texts they are and what parses them.
+TEST_F(ExactNamesTest, TextsListedForOneStartStopARunThatWouldNameThemInAScript) {
+  temp.Write("texts\\plain.txt", "plain");
+  const std::string lodz = temp.Write("texts\\Łódź.txt", "lodz");
+  list.SetNamesGoInListFile(true);
   list.AddFolderTexts(temp.Path() + "\\texts", prompts);
-  ASSERT_EQ(list.Count(), 1);
-
-  temp.Write("Jo\xE3o\\stanford-parser.jar", "archive");
-  const std::string saoModel = temp.Write("S\xE3o\\english.ser.gz", "model");
-  const std::wstring tempWithTilde = Wide(temp.MakeFolder("temp \xE3"));
-  const std::wstring tempBeyondAnsi = Wide(temp.Path()) + L"\\temp " + FromUtf8("Ł");
-  ::CreateDirectoryW(tempBeyondAnsi.c_str(), nullptr);
+  ASSERT_EQ(list.Count(), 2);
   struct TCase {
     const char* what;
-    jobs::TRunSettings settings;
-    std::wstring tempFolder;
+    bool oneFile;
     std::string expected;
   };
   const TCase cases[] = {
-      {"archive",
-       {temp.Path() + "\\Jo\xE3o\\", model, false, 0, 1},
-       {},
-       "the parser's folder \"" + temp.Path() + "\\Jo\xE3o\\\""},
-      {"model", {program, saoModel, false, 0, 1}, {}, "the model \"" + saoModel + "\""},
-      {"temp in ANSI", Settings(), tempWithTilde,
-       "the run's folder \"" + temp.Path() + "\\temp \xE3\\quillmark-"},
-      {"temp beyond ANSI", Settings(), tempBeyondAnsi,
-       "Cannot create a folder in \"" + temp.Path() + "\\temp ?\\\""},
+      {"a start a text", false,
+       "The parsing cannot start: the names of 1 checked texts hold letters that cannot reach the "
+       "parser unchanged: " +
+           lodz + ". \"Start the parser once\" parses them."},
+      {"one result", true,
+       "The parsing cannot start: the names of 1 checked texts hold letters that cannot reach the "
+       "parser unchanged: " +
+           lodz +
+           ". Uncheck them, or parse them into one result each with \"Start the parser "
+           "once\"."},
   };
   for (const TCase& c : cases) {
-    std::optional<TVariable> tmp, tempVariable;
-    if (!c.tempFolder.empty()) {
-      tmp.emplace(L"TMP", c.tempFolder);
-      tempVariable.emplace(L"TEMP", c.tempFolder);
-    }
+    jobs::TRunSettings settings = Settings(true);
+    settings.StartOnce = c.oneFile;  // which one combined result leaves aside
+    settings.OneFile = c.oneFile;
     try {
-      Run(c.settings);
+      Run(settings);
       ADD_FAILURE() << c.what << ": the run started";
     } catch (const std::runtime_error& error) {
-      EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos)
-          << c.what << ": " << error.what();
+      EXPECT_EQ(error.what(), c.expected) << c.what;
     }
     EXPECT_TRUE(ReadCalls(record).empty()) << c.what;
-    if (!c.tempFolder.empty())
-      EXPECT_TRUE(Empty(c.tempFolder)) << c.what << ": the run's folder was left";
   }
+}
+
+// Sets up a profile folder, as Windows makes one for a user of that name, with the temporary
+// folder and the parser's archive and model in it.
+struct TProfile {
+  TProfile(const TWindowsFolder& temp, const std::string& user)
+      : folder(temp.MakeFolder("Users\\" + user)),
+        tempFolder(temp.MakeFolder("Users\\" + user + "\\AppData\\Local\\Temp")),
+        archiveFolder(temp.MakeFolder("Users\\" + user + "\\AppData\\Local\\Quillmark") + "\\"),
+        model(temp.Write("Users\\" + user + "\\AppData\\Local\\Quillmark\\englishPCFG.ser.gz",
+                         "model")) {
+    for (const char* archive : {"stanford-parser.jar", "quillmark-texts.jar"})
+      temp.Write("Users\\" + user + "\\AppData\\Local\\Quillmark\\" + archive, "archive");
+  }
+  std::string folder, tempFolder, archiveFolder, model;
+};
+
+std::string ShortPath(const std::string& path) {
+  wchar_t shortPath[MAX_PATH];
+  return Utf8(
+      std::wstring_view(shortPath, ::GetShortPathNameW(Wide(path).c_str(), shortPath, MAX_PATH)));
+}
+
+// A user whose own folder holds a letter that cmd's code page lacks: the temporary folder, the
+// archive and the model are all below it. Both kinds of run reach them through their short names,
+// and with one start the texts below it too.
+TEST_F(ExactNamesTest, AProfileFolderBeyondTheCodePageRunsThroughShortNames) {
+  for (const char* user : {"João", "Łukasz"}) {
+    SCOPED_TRACE(user);
+    const TProfile profile(temp, user);
+    const std::string shortArchive = ShortPath(profile.archiveFolder);
+    ASSERT_FALSE(platform::ScriptPassesUnchanged(profile.archiveFolder));
+    ASSERT_TRUE(platform::ScriptPassesUnchanged(shortArchive)) << shortArchive;
+    TVariable tmp(L"TMP", Wide(profile.tempFolder)),
+        tempVariable(L"TEMP", Wide(profile.tempFolder));
+    const std::string plain = temp.Write("plain texts\\a.txt", "plain a");
+    const std::string mine = temp.Write("Users\\" + std::string(user) + "\\Documents\\Łódź.txt",
+                                        std::string("mine of ") + user);
+    for (const bool startOnce : {false, true}) {
+      SCOPED_TRACE(startOnce ? "one start" : "a start a text");
+      ::DeleteFileW(Wide(record).c_str());
+      prompts.answers.push_back(true);
+      list.OfferToClear(prompts);
+      list.SetNamesGoInListFile(startOnce);
+      list.AddFolderTexts(temp.Path() + "\\plain texts", prompts);
+      if (startOnce) list.AddFolderTexts(profile.folder + "\\Documents", prompts);
+      jobs::TRunSettings settings = Settings(startOnce);
+      settings.ArchiveFolder = profile.archiveFolder;
+      settings.ModelPath = profile.model;
+      settings.HelperArchive = profile.archiveFolder + "quillmark-texts.jar";
+
+      Run(settings);
+
+      const std::vector<TCall> calls = ReadCalls(record);
+      ASSERT_EQ(calls.size(), 1u);
+      EXPECT_EQ(ShortPath(calls[0].folder + "\\"), shortArchive);
+      EXPECT_EQ(calls[0].arguments[6], ShortPath(profile.model));
+      EXPECT_EQ(ReadWindowsFile(OutputPath(plain)), "(ROOT plain a)\r\n");
+      if (startOnce) {
+        EXPECT_EQ(ReadWindowsFile(OutputPath(mine)),
+                  "(ROOT mine of " + std::string(user) + ")\r\n");
+      }
+      EXPECT_TRUE(Empty(Wide(profile.tempFolder))) << "the run's folder was left";
+    }
+  }
+}
+
+// Where no short name can stand in, the run does not start, and says which path it is and what
+// to do. Under Wine every existing name has a short one; a model that is not there has none.
+TEST_F(ExactNamesTest, APathWithoutAShortNameStopsTheRunBeforeAnythingRuns) {
+  temp.Write("texts\\text.txt", "x");
+  list.AddFolderTexts(temp.Path() + "\\texts", prompts);
+  ASSERT_EQ(list.Count(), 1);
+  const std::string missing = temp.MakeFolder("Łukasz") + "\\english.ser.gz";
+  jobs::TRunSettings settings = Settings();
+  settings.ModelPath = missing;
+  try {
+    Run(settings);
+    ADD_FAILURE() << "the run started";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "The parsing cannot start: the name of the model \"" + missing +
+                  "\" holds letters that cannot reach the parser unchanged, and it has no short "
+                  "name that can. Move it to a folder named in plain letters.");
+  }
+  EXPECT_TRUE(ReadCalls(record).empty());
 }
 
 // The user's DelayedExpansion setting would drop a lone "!"; Wine reads no such setting, so the

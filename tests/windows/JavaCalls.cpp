@@ -12,10 +12,12 @@ std::vector<TCall> ReadCalls(const std::string& record) {
     const std::size_t end = content.find('\n', start);
     const std::string line = content.substr(start, end - start);
     start = end == std::string::npos ? content.size() : end + 1;
-    if (line.rfind("folder ", 0) == 0) calls.push_back({line.substr(7), {}, {}});
+    if (line.rfind("folder ", 0) == 0) calls.push_back({line.substr(7), {}, {}, {}});
     if (calls.empty()) continue;
-    if (line.rfind("arg ", 0) == 0) calls.back().arguments.push_back(line.substr(4));
+    if (line.rfind("arg ", 0) == 0)
+      calls.back().arguments.push_back(Utf8(Wide(line.substr(4), CP_ACP)));
     if (line.rfind("warg ", 0) == 0) calls.back().wideArguments.push_back(line.substr(5));
+    if (line.rfind("opened ", 0) == 0) calls.back().opened.push_back(line.substr(7));
   }
   return calls;
 }

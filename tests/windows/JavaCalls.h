@@ -10,8 +10,11 @@
 
 struct TCall {
   std::string folder;
-  std::vector<std::string> arguments;      // as the ANSI code page gives them
-  std::vector<std::string> wideArguments;  // what java.exe was really given, in UTF-8
+  // As java's launcher reads them, in the ANSI code page, and as java.exe was really given them;
+  // both in UTF-8.
+  std::vector<std::string> arguments;
+  std::vector<std::string> wideArguments;
+  std::vector<std::string> opened;  // the texts the entry point opened
 };
 
 std::vector<TCall> ReadCalls(const std::string& record);

@@ -1,11 +1,13 @@
-/* test scaffolding: stands in for java.exe under Wine. It records where it ran and the arguments
-   it got, in the ANSI code page ("arg") and as the UTF-16 it was really given, written in UTF-8
-   ("warg"), then acts as the parser would on each text, by what the text asks for:
+/* test scaffolding: stands in for java.exe under Wine. It records where it ran (in UTF-8) and the
+   arguments it got, in the ANSI code page ("arg") and as the UTF-16 it was really given, written
+   in UTF-8 ("warg"), then acts as the parser would on each text, by what the text asks for:
    "fail <n>" ends with status n, "crash" ends with an access violation, "sleep <ms>" waits, and
    anything else is echoed as a placeholder tree. It fails like java without its class path
    when stanford-parser.jar is not in the working folder.
    Run with the class quillmark.ParseTexts, it does what that entry point does with one start:
-   it takes the texts and their results from the list file, reports each to the status file
+   it takes the texts and their results from the list file, read as UTF-8 and opened by their
+   UTF-16 names as Java opens them, records each text it opened ("opened"), reports each to the
+   status file
    ("begun", "failed", "done"), goes on after a text that fails, blames the text a crashed start
    was on, and ends with 0, or 2 when some text failed. A missing text fails as the real parser
    fails on it. */
@@ -21,9 +23,11 @@ static void Record(int argc, char** argv) {
   if (!path) return;
   FILE* record = fopen(path, "ab");
   if (!record) return;
-  char folder[MAX_PATH] = "";
-  GetCurrentDirectoryA(sizeof folder, folder);
-  fprintf(record, "folder %s\n", folder);
+  wchar_t folder[MAX_PATH] = L"";
+  char utf8Folder[4 * MAX_PATH] = "";
+  GetCurrentDirectoryW(MAX_PATH, folder);
+  WideCharToMultiByte(CP_UTF8, 0, folder, -1, utf8Folder, sizeof utf8Folder, NULL, NULL);
+  fprintf(record, "folder %s\n", utf8Folder);
   for (int i = 1; i < argc; ++i) fprintf(record, "arg %s\n", argv[i]);
   int wideCount = 0;
   LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &wideCount);
@@ -38,10 +42,9 @@ static void Record(int argc, char** argv) {
 }
 
 /* Parses one text into `out`: 0 when done, else the status the parser would end with. */
-static int ParseText(const char* path, FILE* out) {
-  FILE* text = fopen(path, "rb");
+static int ParseFile(FILE* text, const char* shownPath, FILE* out) {
   if (!text) {
-    fprintf(stderr, "Could not open path %s\n", path);
+    fprintf(stderr, "Could not open path %s\n", shownPath);
     return 1;
   }
   char content[256] = "";
@@ -54,6 +57,26 @@ static int ParseText(const char* path, FILE* out) {
   fprintf(out, "(ROOT %s)\n", content);
   fflush(out);
   return 0;
+}
+
+static int ParseText(const char* path, FILE* out) {
+  return ParseFile(fopen(path, "rb"), path, out);
+}
+
+/* A file named in UTF-8, opened as Java opens it: by its UTF-16 name. */
+static FILE* OpenUtf8(const char* path, const wchar_t* mode) {
+  wchar_t wide[4 * MAX_PATH];
+  if (!MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide, 4 * MAX_PATH))
+    return NULL;
+  return _wfopen(wide, mode);
+}
+
+static void RecordOpened(const char* path) {
+  const char* record = getenv("QUILLMARK_JAVA_RECORD");
+  FILE* file = record ? fopen(record, "ab") : NULL;
+  if (!file) return;
+  fprintf(file, "opened %s\n", path);
+  fclose(file);
 }
 
 enum { kMaxTexts = 4096 };
@@ -100,8 +123,10 @@ static int ParseTexts(int argc, char** argv) {
   for (int k = 1; k <= count / 2; ++k) {
     if (reported[k] == 'd') continue;
     Report(status, "begun", k);
-    FILE* out = fopen(paths[2 * k - 1], "w");
-    if (!out || ParseText(paths[2 * k - 2], out) != 0) Report(status, "failed", k);
+    FILE* out = OpenUtf8(paths[2 * k - 1], L"w");
+    FILE* text = out ? OpenUtf8(paths[2 * k - 2], L"rb") : NULL;
+    if (text) RecordOpened(paths[2 * k - 2]);
+    if (!out || ParseFile(text, paths[2 * k - 2], out) != 0) Report(status, "failed", k);
     if (out) fclose(out);
     Report(status, "done", k);
   }

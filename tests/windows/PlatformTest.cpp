@@ -5,7 +5,7 @@
 #include "WindowsFiles.h"
 #include "jobs/ParseScript.h"
 #include "platform/platform.h"
-#include "platform/windows/AnsiText.h"
+#include "results/ResultFile.h"
 #include "selection/TextList.h"
 
 namespace {
@@ -37,15 +37,31 @@ TEST(ProgramFolder, IsTheExecutablesFolderWithABackslash) {
   EXPECT_TRUE(Exists(folder + "windows_platform_tests.exe"));
 }
 
-TEST(PathKey, IgnoresLetterCaseAsTheAnsiCodePageKnowsIt) {
+// As the file system compares names: Unicode letters of every script, one by one, and the dotted
+// and dotless i of Turkish stay apart whatever the user's language.
+TEST(PathKey, IgnoresLetterCaseAsTheFileSystemDoes) {
+  struct TCase {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const TCase cases[] = {
+      {"C:\\Corpus\\NOTES.TXT", "c:\\corpus\\notes.txt", true},
+      {"C:\\a.txt", "C:\\b.txt", false},
+      {"\xC3\x89tude.txt", "\xC3\xA9tude.txt", true},                            // É, é
+      {"\xC5\x81\xC3\xB3d\xC5\xBA.txt", "\xC5\x82\xC3\x93D\xC5\xB9.TXT", true},  // Łódź, łÓDŹ
+      {"\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1", "\xCF\x83\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1",
+       true},  // Σοφία, σοφία
+      {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0",
+       "\xD0\xBC\xD0\x9E\xD0\xA1\xD0\x9A\xD0\x92\xD0\x90", true},  // Москва, мОСКВА
+      {"\xC4\xB1.txt", "i.txt", false},                            // ı, i
+      {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "\xE6\x97\xA5\xE6\x9C\xAC.TXT", true},  // 日本
+      {"\xF0\x9F\x98\x80.txt", "\xF0\x9F\x98\x81.txt", false},                 // two emoji
+  };
   std::string bufferA = "left over from an earlier, longer path", bufferB;
-  EXPECT_EQ(platform::PathKey("C:\\Corpus\\NOTES.TXT", bufferA),
-            platform::PathKey("c:\\corpus\\notes.txt", bufferB));
-  EXPECT_NE(platform::PathKey("C:\\a.txt", bufferA), platform::PathKey("C:\\b.txt", bufferB));
-  if (::GetACP() == 1252) {  // É and é
-    EXPECT_EQ(platform::PathKey("\xC9tude.txt", bufferA),
-              platform::PathKey("\xE9tude.txt", bufferB));
-  }
+  for (const TCase& c : cases)
+    EXPECT_EQ(platform::PathKey(c.a, bufferA) == platform::PathKey(c.b, bufferB), c.same)
+        << c.a << " " << c.b;
 }
 
 TEST(TextList, TakesAPathInOtherLetterCaseForTheSameEntry) {
@@ -68,36 +84,21 @@ TEST(TextList, TakesAPathInOtherLetterCaseForTheSameEntry) {
   EXPECT_EQ(answers.messages.size(), 1u);
 }
 
-// In code page 932 the second byte of a double-byte character may be 0x5C, the backslash.
-TEST(LastSeparator, NeverSplitsADoubleByteCharacter) {
-  struct TCase {
-    std::string path;
-    std::size_t last;
-  };
-  const TCase cases[] = {
-      {"C:\\\x95\x5C\\a.txt", 5},       // a folder named with 表 (0x95 0x5C)
-      {"C:\\texts\\\x83\x5C.txt", 8},   // a file named with ソ (0x83 0x5C)
-      {"\x95\x5C", std::string::npos},  // no separator at all
-      {"C:\\a\\\x95", 4},               // a lead byte cut off at the end
-      {"C:\\\x82\xA0\\b.txt", 5},       // あ, whose second byte is no backslash
-  };
-  for (const TCase& c : cases)
-    EXPECT_EQ(platform::LastSeparatorIn(c.path, '\\', 932), c.last) << c.path;
-  EXPECT_EQ(platform::LastSeparatorIn("C:\\\x95\x5C", '\\', 1252), 4u);
+// In code page 932 the second byte of a double-byte character may be 0x5C, the backslash; the
+// core's UTF-8 has no such byte, and the script's bytes carry it as cmd reads it.
+TEST(LastSeparator, FolderAndResultNamesKeepDoubleByteLetters) {
+  EXPECT_EQ(selection::FolderOf("C:\\texts\\\xE3\x82\xBD.txt", '\\'), "C:\\texts");  // ソ
+  EXPECT_EQ(OutputPath("C:\\a.b\\\xE8\xA1\xA8"), "C:\\a.b\\\xE8\xA1\xA8.par");       // 表
+  if (::GetOEMCP() != 932) return;
+  std::string buffer;
+  EXPECT_EQ(platform::ScriptBytes("\"C:\\\xE8\xA1\xA8\\\"", buffer), "\"C:\\\x95\x5C\\\"");
 }
 
-TEST(LastSeparator, FolderAndResultNamesUseIt) {
-  if (!::IsDBCSLeadByte(0x95) || !::IsDBCSLeadByte(0x83))
-    GTEST_SKIP() << "the ANSI code page " << ::GetACP() << " has no double-byte characters";
-  EXPECT_EQ(selection::FolderOf("C:\\texts\\\x83\x5C.txt", '\\'), "C:\\texts");
-  EXPECT_EQ(OutputPath("C:\\a.b\\\x95\x5C"), "C:\\a.b\\\x95\x5C.par");
-}
-
-TEST(ScriptBytes, WritesTheAnsiTextInTheConsolesCodePage) {
+TEST(ScriptBytes, WritesTheTextInTheConsolesCodePage) {
   if (::GetACP() != 1252 || ::GetOEMCP() != 437)
     GTEST_SKIP() << "code pages " << ::GetACP() << " and " << ::GetOEMCP();
   std::string buffer = "left over";
-  EXPECT_EQ(platform::ScriptBytes("cd /d \"C:\\caf\xE9\\\"\r\n", buffer),
+  EXPECT_EQ(platform::ScriptBytes("cd /d \"C:\\caf\xC3\xA9\\\"\r\n", buffer),
             "cd /d \"C:\\caf\x82\\\"\r\n");
   EXPECT_EQ(platform::ScriptBytes("", buffer), "");
 }
@@ -128,6 +129,14 @@ TEST(PrivateFolder, IsNewUnderTempAndGoesWithItsFiles) {
   platform::RemoveFolder(second);
   EXPECT_FALSE(Exists(first));
   EXPECT_FALSE(Exists(second));
+}
+
+// The results viewer reads a result by the core's name of it, whatever its letters.
+TEST(ResultFile, OpensAResultNamedBeyondTheCodePages) {
+  TWindowsFolder temp;
+  const std::string path = temp.Write("Łódź 日本 😀.par", "(ROOT x)\r\n");
+  results::TResultFile file(path);
+  EXPECT_EQ(file.Read(0, 100), "(ROOT x)\r\n");
 }
 
 }  // namespace

@@ -74,8 +74,8 @@ std::vector<std::string> TrickyNames() {
                                     "UPPER.TXT"};
   // Letters beyond ASCII: é and ï in the Western code page; in the Japanese one 表 and ソ, whose
   // second bytes are backslashes.
-  if (::GetACP() == 1252) names.push_back("caf\xE9 na\xEFve.txt");
-  if (::GetACP() == 932) names.push_back("\x95\x5C \x83\x5C.txt");
+  if (::GetACP() == 1252) names.push_back("caf\xC3\xA9 na\xC3\xAFve.txt");
+  if (::GetACP() == 932) names.push_back("\xE8\xA1\xA8 \xE3\x82\xBD.txt");
   return names;
 }
 

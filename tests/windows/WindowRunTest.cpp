@@ -1,8 +1,11 @@
 // Whole runs from the real window, with the script in the real cmd.exe and a java.exe stand-in.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QTimer>
+#include <set>
 
 #include "FormDriver.h"
 #include "WindowsFiles.h"
@@ -16,6 +19,7 @@ class WindowRunTest : public ::testing::Test {
   void SetUp() override {
     program = temp.MakeFolder("program") + "\\";
     temp.Write("program\\stanford-parser.jar", "archive");
+    temp.Write("program\\quillmark-texts.jar", "entry point");
     model = temp.Write("models\\english.ser.gz", "model");
     texts = temp.MakeFolder("texts 100% & more");
   }
@@ -117,12 +121,11 @@ TEST_F(WindowRunTest, TheStopButtonStopsTheRun) {
 
 namespace {
 
-// The picker speaks Unicode; the folder it names must still be found by its ANSI bytes. cmd's
-// code page lacks "€", so a text below that folder is then named and left out.
+// The picker speaks Unicode, and the folder it names is found by that name. cmd's code page lacks
+// "€", so a text below that folder is then named and left out, as the script would name it.
 TEST_F(WindowRunTest, PickerTakesAFolderNamedBeyondAscii) {
   if (::GetACP() != 1252 || ::GetOEMCP() != 437) GTEST_SKIP() << "code pages";
-  const std::pair<const char*, bool> cases[] = {{"caf\xE9 na\xEFve", true},
-                                                {"\x80uro and caf\xE9", false}};
+  const std::pair<const char*, bool> cases[] = {{"café naïve", true}, {"€uro and café", false}};
   for (const auto& [name, listed] : cases) {
     const std::string folder = temp.MakeFolder(name);
     temp.Write(std::string(name) + "\\text.txt", "x");
@@ -164,33 +167,78 @@ TEST_F(WindowRunTest, TwoAtATimeParseEveryTextAndNameTheOneThatFailed) {
 
 namespace {
 
-// Qt hands the picker's Unicode name over in the ANSI code page, which would put "Lodz" for
-// "Łódź": a folder of that name must not be listed in its place.
-TEST_F(WindowRunTest, PickerRefusesAFolderNamedBeyondTheCodePage) {
-  if (::GetACP() != 1252) GTEST_SKIP() << "code page " << ::GetACP();
+// Names in any script, as the person sees them in the list, ticked, filtered by letters that take
+// several bytes, and parsed with one start, each into its own result; look-alikes stay untouched.
+TEST_F(WindowRunTest, UnicodeNamesAreListedTickedFilteredAndParsedWithOneStart) {
+  if (::GetACP() != 1252 || ::GetOEMCP() != 437) GTEST_SKIP() << "code pages";
+  const std::string folder = temp.MakeFolder("Łódź");
   temp.Write("Lodz\\decoy.txt", "decoy");
-  const std::wstring lodz = Wide(temp.Path()) + L"\\" + Wide("Łódź", CP_UTF8);
-  ASSERT_TRUE(::CreateDirectoryW(lodz.c_str(), nullptr));
+  const std::vector<std::pair<std::string, std::string>> texts = {
+      {"日本.txt", "nihon"}, {"Σοφία.txt", "sofia"}, {"Москва.txt", "moskva"}, {"😀.txt", "smile"}};
+  for (const auto& [name, words] : texts) temp.Write("Łódź\\" + name, words);
+  temp.Write("Łódź\\Sofia.txt", "decoy");
   driver = std::make_unique<TFormDriver>(program);
-  driver->answers.folders.push_back(QString::fromStdWString(lodz));
-  driver->Click("btnChoseText");
-
-  ASSERT_EQ(driver->Errors().size(), 1u);
-  EXPECT_NE(QString::fromStdString(driver->Errors()[0]).indexOf(QString::fromStdWString(lodz)), -1)
-      << driver->Errors()[0];
+  driver->ChooseFolder(folder);
+  // A start a text: the script could not name them, and the boxes say what can.
+  EXPECT_EQ(driver->Messages().size(), texts.size() + 1);
+  for (const std::string& message : driver->Messages())
+    EXPECT_NE(message.find("\"Start the parser once\" parses it."), std::string::npos) << message;
   EXPECT_EQ(driver->form.TextList().Count(), 0);
+  auto* startOnce = driver->Get<QCheckBox>("ckbStartOnce");
+  QTest::mouseClick(startOnce, Qt::LeftButton);
+  ASSERT_TRUE(startOnce->isChecked());
+  driver->ForgetShown();
+  driver->ChooseFolder(folder);
+  EXPECT_EQ(driver->Errors(), std::vector<std::string>{});
+  EXPECT_EQ(driver->Messages(), std::vector<std::string>{});
+  EXPECT_EQ(driver->Text("lblDir"), QString::fromStdString(folder));
+  driver->ChooseModel(model);
+
+  // Shown as they are.
+  QAbstractItemModel& rows = *driver->List()->model();
+  std::set<QString> shown;
+  for (int row = 0; row < rows.rowCount(); ++row)
+    shown.insert(rows.index(row, 0).data().toString());
+  std::set<QString> expected{QString::fromStdString(folder + "\\Sofia.txt")};
+  for (const auto& [name, words] : texts)
+    expected.insert(QString::fromStdString(folder + "\\" + name));
+  EXPECT_EQ(shown, expected);
+
+  // "." is one letter, whatever its bytes.
+  auto* filter = driver->Get<QLineEdit>("edtFileFilter");
+  filter->setText(QStringLiteral("\\\\(..|Σο.ία|.)\\.txt$"));
+  driver->Click("btnFilter");
+  EXPECT_EQ(driver->Text("lblFileInfo"), "3 file(s) selected, 5 file(s) in the list.");
+  for (int row = 0; row < rows.rowCount(); ++row)
+    if (rows.index(row, 0).data().toString().endsWith(QStringLiteral("Москва.txt")))
+      driver->ToggleRow(row);
+  EXPECT_EQ(driver->Text("lblFileInfo"), "4 file(s) selected, 5 file(s) in the list.");
+  driver->ForgetShown();
+  driver->Click("btnRun");
+
+  EXPECT_EQ(driver->Errors(), std::vector<std::string>{});
+  ASSERT_EQ(driver->Messages().size(), 1u);
+  EXPECT_EQ(driver->Messages()[0].rfind("4 file(s), ", 0), 0u) << driver->Messages()[0];
+  for (const auto& [name, words] : texts) {
+    const std::string result = OutputPath(folder + "\\" + name);
+    EXPECT_EQ(ReadWindowsFile(result), "(ROOT " + words + ")\r\n") << result;
+  }
+  EXPECT_FALSE(Exists(folder + "\\Sofia.par"));
+  EXPECT_EQ(ReadWindowsFile(temp.Path() + "\\Lodz\\decoy.txt"), "decoy");
+  EXPECT_FALSE(ScriptLeft());
 }
 
 // A text whose name cmd would read as another is named in a box and left out; the rest run.
 TEST_F(WindowRunTest, ATextThatCannotReachTheParserIsNamedAndLeftOut) {
   if (::GetACP() != 1252 || ::GetOEMCP() != 437) GTEST_SKIP() << "code pages";
-  Run({{"plain.txt", "plain"}, {"\x93Tom & Jerry\x94.txt", "tom"}, {"Tom", "decoy"}});
+  Run({{"plain.txt", "plain"}, {"“Tom & Jerry”.txt", "tom"}, {"Tom", "decoy"}});
 
   const std::vector<std::string> messages = driver->Messages();
   ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[0], "The file \"" + texts +  // the box shows it in UTF-8
+  EXPECT_EQ(messages[0], "The file \"" + texts +
                              "\\“Tom & Jerry”.txt\" is not listed: its name holds letters that "
-                             "cannot reach the parser unchanged.");
+                             "cannot reach the parser unchanged. \"Start the parser once\" "
+                             "parses it.");
   EXPECT_EQ(messages[1].rfind("1 file(s), ", 0), 0u) << messages[1];
   EXPECT_EQ(driver->Text("lblFileInfo"), "1 file(s) selected, 1 file(s) in the list.");
   EXPECT_EQ(ReadWindowsFile(texts + "\\plain.par"), "(ROOT plain)\r\n");

@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "jobs/ResultPaths.h"
-#include "platform/platform.h"
 
 namespace {
 
@@ -30,30 +29,29 @@ void RemoveTree(const std::wstring& path) {
 }  // namespace
 
 TWindowsFolder::TWindowsFolder() {
-  char temp[MAX_PATH + 1];
-  const DWORD length = ::GetTempPathA(sizeof temp, temp);
+  wchar_t temp[MAX_PATH + 1];
+  const DWORD length = ::GetTempPathW(MAX_PATH + 1, temp);
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    path_ = std::string(temp, length) + "quillmark-test-" + std::to_string(::GetTickCount()) + "-" +
-            std::to_string(attempt);
-    if (::CreateDirectoryA(path_.c_str(), nullptr)) return;
+    path_ = Utf8(std::wstring_view(temp, length)) + "quillmark-test-" +
+            std::to_string(::GetTickCount()) + "-" + std::to_string(attempt);
+    if (::CreateDirectoryW(Wide(path_).c_str(), nullptr)) return;
   }
   throw std::runtime_error("cannot create a temporary folder");
 }
 
 TWindowsFolder::~TWindowsFolder() { RemoveTree(Wide(path_)); }
 
-// Separators found as the program finds them, so a double-byte name is never split.
 std::string TWindowsFolder::MakeFolder(const std::string& relativePath) const {
-  const std::size_t parent = platform::LastSeparator(relativePath, '\\');
+  const std::size_t parent = relativePath.rfind('\\');
   if (parent != std::string::npos) MakeFolder(relativePath.substr(0, parent));
   const std::string path = path_ + "\\" + relativePath;
-  ::CreateDirectoryA(path.c_str(), nullptr);
+  ::CreateDirectoryW(Wide(path).c_str(), nullptr);
   return path;
 }
 
 std::string TWindowsFolder::Write(const std::string& relativePath,
                                   const std::string& content) const {
-  const std::size_t slash = platform::LastSeparator(relativePath, '\\');
+  const std::size_t slash = relativePath.rfind('\\');
   if (slash != std::string::npos) MakeFolder(relativePath.substr(0, slash));
   const std::string path = path_ + "\\" + relativePath;
   WriteWindowsFile(path, content);
@@ -113,7 +111,7 @@ std::string ReadWindowsFile(const std::wstring& path) {
 std::string ReadWindowsFile(const std::string& path) { return ReadWindowsFile(Wide(path)); }
 
 bool Exists(const std::string& path) {
-  return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  return ::GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 std::string OutputPath(const std::string& textPath) {

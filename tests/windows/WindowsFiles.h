@@ -1,4 +1,4 @@
-// Files and folders made with the ANSI calls, so that names are the exact bytes the program sees.
+// Files and folders named in UTF-8, as the program names them, and made with the wide calls.
 #pragma once
 
 #include <windows.h>
@@ -36,10 +36,10 @@ class TSearchPathFirst {
 };
 
 // Text in a code page as UTF-16, and UTF-16 as UTF-8.
-std::wstring Wide(std::string_view text, UINT codePage = CP_ACP);
+std::wstring Wide(std::string_view text, UINT codePage = CP_UTF8);
 std::string Utf8(std::wstring_view wide);
 
-// By the path's ANSI bytes, or by its UTF-16, which may hold letters the ANSI code page lacks.
+// By the path's UTF-8, or by its UTF-16.
 void WriteWindowsFile(const std::string& path, const std::string& content);
 void WriteWindowsFile(const std::wstring& path, const std::string& content);
 std::string ReadWindowsFile(const std::string& path);

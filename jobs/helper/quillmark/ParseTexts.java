@@ -8,10 +8,11 @@
 // -consoleSections marks where each text's messages begin (cursor home) and the end of a failed
 // text's, as Quillmark's console reads them, so that it keeps those when it must drop output.
 //
-// TEXTS holds pairs of paths, each ended by a NUL byte: a text, then the file for its result. The
-// k-th pair reports to STATUS as the k-th command of a script does: "done k", after "failed k"
-// when it failed. "begun k" comes first, so that a start after a Java that died in the middle of a
-// text blames that text and goes on with the next. Pairs already done are skipped.
+// TEXTS holds pairs of paths, each ended by a NUL byte: a text, then the file for its result, in
+// UTF-8 on Windows and in the file system's bytes elsewhere. The k-th pair reports to STATUS as
+// the k-th command of a script does: "done k", after "failed k" when it failed. "begun k" comes
+// first, so that a start after a Java that died in the middle of a text blames that text and goes
+// on with the next. Pairs already done are skipped.
 //
 // Exit status: 0 when every text is done and none failed, 2 when every text is done and some
 // failed, anything else when this start did not get through the list.
@@ -91,9 +92,14 @@ public final class ParseTexts {
     }
   }
 
-  // The paths are the bytes the program holds; Java decodes them as it decodes its arguments.
+  // The paths are the bytes the program holds. On Windows that is UTF-8, which carries every name,
+  // while the code page that Java decodes its arguments in lacks most letters; Java opens files
+  // there by their UTF-16 names. Elsewhere they are the file system's bytes, which Java decodes as
+  // it decodes its arguments.
   private static List<String> readPairs(Path file) throws IOException {
-    final Charset names = Charset.forName(System.getProperty("sun.jnu.encoding", "UTF-8"));
+    final Charset names = System.getProperty("os.name", "").startsWith("Windows")
+        ? StandardCharsets.UTF_8
+        : Charset.forName(System.getProperty("sun.jnu.encoding", "UTF-8"));
     final byte[] bytes = Files.readAllBytes(file);
     final List<String> pairs = new ArrayList<>();
     for (int start = 0, i = 0; i < bytes.length; ++i) {

@@ -1,0 +1,59 @@
+// The program's own entry point, run by the real java with the stand-in parser, reading its list
+// of texts as each system writes it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "RunProgram.h"
+#include "TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// In a Latin-1 locale Java decodes its arguments, and encodes file names, in Latin-1. Windows is
+// told apart by os.name alone: Java there also opens files by their UTF-16 names, as Java does
+// here with Latin-1 names, while it decodes its arguments in a code page that lacks most letters.
+// The list is then UTF-8, and a text read from it in the code page would be another file:
+// "café" would become "cafÃ©", the decoy's name.
+TEST(EntryPoint, ReadsItsListInUtf8OnWindowsAndInTheFileSystemsBytesElsewhere) {
+  if (std::string(QUILLMARK_STANDIN_JAR).empty())
+    GTEST_SKIP() << "no Java compiler: the stand-in parser was not built";
+  struct TCase {
+    const char* system;
+    const char* listedName;  // "café" as the list holds it
+  };
+  const TCase cases[] = {{"Windows 10", "caf\xC3\xA9"}, {"Linux", "caf\xE9"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.system);
+    TTempFolder temp;
+    const std::string model = temp.Write("english.ser.gz", "model");
+    temp.Write("caf\xE9.txt", "Latin text here.");
+    temp.Write("caf\xC3\xA9.txt", "A decoy text.");
+    const std::string run = temp.MakeFolder("run");
+    std::string list = temp.Path() + "/" + c.listedName + ".txt";
+    list += '\0' + temp.Path() + "/" + c.listedName + ".par" + '\0';
+    std::ofstream(run + "/texts", std::ios::binary) << list;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LOCPATH", QUILLMARK_LATIN1_LOCALES);
+    environment.insert("LC_ALL", "en_US.ISO-8859-1");
+    environment.insert("LANG", "en_US.ISO-8859-1");
+
+    const TOutcome outcome =
+        RunProgram("java",
+                   {"-Dos.name=" + QString(c.system), "-cp",
+                    QString(QUILLMARK_STANDIN_JAR) + ":" + QUILLMARK_HELPER_JAR,
+                    "quillmark.ParseTexts", "-outputFormat", "penn,typedDependencies", Q(model),
+                    Q(run + "/texts"), Q(run + "/status")},
+                   environment);
+
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    EXPECT_NE(ReadFile(temp.Path() + "/caf\xE9.par").find("Latin"), std::string::npos)
+        << outcome.output;
+    EXPECT_FALSE(FileExists(temp.Path() + "/caf\xC3\xA9.par")) << "the decoy was parsed";
+    EXPECT_EQ(ReadFile(temp.Path() + "/caf\xC3\xA9.txt"), "A decoy text.");
+  }
+}
+
+}  // namespace
