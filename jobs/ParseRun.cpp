@@ -400,15 +400,15 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
   for (const TWorkerScript& script : scripts) commandLines.push_back(script.CommandLine);
   const TCommandCoverage coverage(scripts, settings.OneFile, texts);
   // Per-file results go to the record of finished texts as each text ends.
-  std::optional<record::TRunRecord> run;
+  std::optional<record::TRunRecord> finished;
   if (!settings.OneFile) {
-    run.emplace(record::JournalPath(), RunTexts(list));
-    run->Begin();
+    finished.emplace(record::JournalPath(), RunTexts(list));
+    finished->Begin();
   }
   const auto textsDone = [&] {
     int done = 0;
     for (TWorkerScript& script : scripts) script.Status.Poll();
-    if (run) run->Finished(NewlyFinished(scripts, coverage));
+    if (finished) finished->Finished(NewlyFinished(scripts, coverage));
     for (std::size_t worker = 0; worker < scripts.size(); ++worker) {
       TWorkerScript& script = scripts[worker];
       const std::size_t commands = std::min(script.Status.Done(), script.Commands);
@@ -438,11 +438,12 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
   window.ShowProgress(false);
   textsDone();
   std::string note;
-  if (run) {
-    const std::vector<std::string> removed =
-        outcome.Stopped ? RemoveHalfWritten(scripts, coverage, *run) : std::vector<std::string>();
-    run->Prune();
-    note = UnparsedNote(texts - run->FinishedCount(), texts, removed, run->Problem());
+  if (finished) {
+    const std::vector<std::string> removed = outcome.Stopped
+                                                 ? RemoveHalfWritten(scripts, coverage, *finished)
+                                                 : std::vector<std::string>();
+    finished->Prune();
+    note = UnparsedNote(texts - finished->FinishedCount(), texts, removed, finished->Problem());
   }
   if (outcome.Stopped) {
     window.ShowMessage("The parsing was stopped." + note);
