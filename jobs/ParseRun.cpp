@@ -12,6 +12,9 @@
 #include "jobs/ParserInterface.h"
 #include "jobs/RunMessages.h"
 #include "jobs/StatusFile.h"
+#include "jobs/UnparsedNote.h"
+#include "record/FinishedTexts.h"
+#include "record/RunRecord.h"
 
 namespace jobs {
 namespace {
@@ -118,6 +121,9 @@ struct TWorkerScript {
   std::size_t Commands = 0;
   std::vector<std::size_t> CommandTexts;  // one-file mode
   TStatusFile Status;
+  std::size_t Recorded = 0;          // commands whose texts went to the record
+  std::vector<bool> FailedCommands;  // by command, as far as the status file has told
+  std::size_t FailedSeen = 0;        // of Status.Failed()
 };
 
 // The checked texts, counted from 0 in list order, that one command of a worker's script covers:
@@ -185,7 +191,7 @@ std::vector<TWorkerScript> WriteScripts(const selection::TTextList& list,
         dialect, settings.ModelPath, settings.Parser, settings.OneFile, settings.ArchiveFolder,
         status, *files.back(), results, startOnce ? oneStarts.back().get() : nullptr, threads,
         &java));
-    scripts.push_back({{}, 0, {}, TStatusFile(status)});
+    scripts.push_back({{}, 0, {}, TStatusFile(status), 0, {}, 0});
   }
   for (int i = 0, ordinal = 0; i < list.Count(); ++i) {
     if (!list.Entry(i).Checked) continue;
@@ -231,6 +237,50 @@ std::vector<int> FailedTexts(const std::vector<TWorkerScript>& scripts,
   std::sort(failed.begin(), failed.end());
   failed.erase(std::unique(failed.begin(), failed.end()), failed.end());
   return failed;
+}
+
+// The checked texts, in list order, each with the result that the run gives it.
+std::vector<record::TRunText> RunTexts(const selection::TTextList& list) {
+  std::vector<record::TRunText> texts;
+  TResultPaths results(NativeDialect().PathSeparator);
+  for (int i = 0; i < list.Count(); ++i)
+    if (list.Entry(i).Checked)
+      texts.push_back({list.Entry(i).Path, results.Next(list.Entry(i).Path)});
+  return texts;
+}
+
+// The checked texts, counted from 0 in list order, that the scripts have finished without failure
+// since the last call. A script reports a failure before the command's "done".
+std::vector<int> NewlyFinished(std::vector<TWorkerScript>& scripts,
+                               const TCommandCoverage& coverage) {
+  std::vector<int> finished;
+  for (std::size_t worker = 0; worker < scripts.size(); ++worker) {
+    TWorkerScript& script = scripts[worker];
+    const std::vector<std::uint32_t>& failed = script.Status.Failed();
+    script.FailedCommands.resize(script.Commands + 1);
+    for (; script.FailedSeen < failed.size(); ++script.FailedSeen)
+      if (failed[script.FailedSeen] <= script.Commands)
+        script.FailedCommands[failed[script.FailedSeen]] = true;
+    const std::size_t done = std::min(script.Status.Done(), script.Commands);
+    for (; script.Recorded < done; ++script.Recorded)
+      if (!script.FailedCommands[script.Recorded + 1])
+        finished.push_back(coverage.Of(static_cast<int>(worker), script.Recorded + 1).First);
+  }
+  return finished;
+}
+
+// Removes the results that the stopped scripts were writing, and names them.
+std::vector<std::string> RemoveHalfWritten(const std::vector<TWorkerScript>& scripts,
+                                           const TCommandCoverage& coverage,
+                                           record::TRunRecord& run) {
+  std::vector<std::string> removed;
+  for (std::size_t worker = 0; worker < scripts.size(); ++worker) {
+    const std::size_t stopped = scripts[worker].Status.Done() + 1;
+    if (stopped > scripts[worker].Commands) continue;
+    const int text = coverage.Of(static_cast<int>(worker), stopped).First;
+    if (run.RemoveHalfWritten(text)) removed.push_back(run.ResultOf(text));
+  }
+  return removed;
 }
 
 std::string FailureMessageFor(const selection::TTextList& list, const std::vector<int>& failed,
@@ -355,11 +405,18 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
   std::vector<std::string> commandLines;
   for (const TWorkerScript& script : scripts) commandLines.push_back(script.CommandLine);
   const TCommandCoverage coverage(scripts, settings.OneFile, texts);
+  // Per-file results go to the record of finished texts as each text ends.
+  std::optional<record::TRunRecord> finished;
+  if (!settings.OneFile) {
+    finished.emplace(record::JournalPath(), RunTexts(list));
+    finished->Begin();
+  }
   const auto textsDone = [&] {
     int done = 0;
+    for (TWorkerScript& script : scripts) script.Status.Poll();
+    if (finished) finished->Finished(NewlyFinished(scripts, coverage));
     for (std::size_t worker = 0; worker < scripts.size(); ++worker) {
       TWorkerScript& script = scripts[worker];
-      script.Status.Poll();
       const std::size_t commands = std::min(script.Status.Done(), script.Commands);
       for (std::size_t command = 1; command <= commands; ++command)
         done += coverage.Of(static_cast<int>(worker), command).Count;
@@ -385,17 +442,26 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
   const std::uint32_t endTicks = platform::TickCount();
   window.StopBusyTimer();
   window.ShowProgress(false);
+  textsDone();
+  std::string note;
+  if (finished) {
+    const std::vector<std::string> removed = outcome.Stopped
+                                                 ? RemoveHalfWritten(scripts, coverage, *finished)
+                                                 : std::vector<std::string>();
+    finished->Prune();
+    note = UnparsedNote(texts - finished->FinishedCount(), texts, removed, finished->Problem());
+  }
   if (outcome.Stopped) {
-    window.ShowMessage("The parsing was stopped.");
+    window.ShowMessage("The parsing was stopped." + note);
     return;
   }
-  textsDone();
   const std::vector<int> failed = FailedTexts(scripts, coverage, startOnce);
   if (outcome.ExitStatus != 0 || !failed.empty()) {
-    window.ShowMessage(FailureMessageFor(list, failed, texts, outcome.ExitStatus));
+    window.ShowMessage(FailureMessageFor(list, failed, texts, outcome.ExitStatus) + note);
     return;
   }
-  window.ShowMessage(DoneMessage(settings.SelectedCount, ElapsedSeconds(startTicks, endTicks)));
+  window.ShowMessage(DoneMessage(settings.SelectedCount, ElapsedSeconds(startTicks, endTicks)) +
+                     note);
   window.OpenFolder(combinedName
                         ? combinedName->substr(
                               0, platform::LastSeparator(*combinedName, dialect.PathSeparator) + 1)

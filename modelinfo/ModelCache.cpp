@@ -31,7 +31,7 @@ std::vector<std::string> ReadFields(const std::string& cachePath) {
 bool SameFile(const std::vector<std::string>& fields, std::size_t record,
               const std::string& modelPath, const platform::TFileStamp& stamp) {
   return fields[record] == modelPath && fields[record + 1] == std::to_string(stamp.Size) &&
-         fields[record + 2] == std::to_string(stamp.Time);
+         fields[record + 2] == std::to_string(stamp.Modified);
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ void StoreTraits(const std::string& cachePath, const std::string& modelPath,
                 fields.begin() + static_cast<std::ptrdiff_t>((record + 1) * kFields));
   }
   for (const std::string& field :
-       {modelPath, std::to_string(stamp.Size), std::to_string(stamp.Time), traits.Language,
+       {modelPath, std::to_string(stamp.Size), std::to_string(stamp.Modified), traits.Language,
         std::string(traits.TypedDependencies ? "1" : "0"), traits.Encoding,
         std::string(traits.NeedsEjml ? "1" : "0")})
     kept.push_back(field);

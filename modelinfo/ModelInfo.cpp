@@ -90,7 +90,7 @@ TModelInfo AskModel(const TModelQuestion& question, const std::string& cachePath
   TModelInfo info = ReadAnswer(platform::RunCaptured(command, question.ArchiveFolder));
   // A model that changed while it was asked is asked again next time.
   const std::optional<platform::TFileStamp> after = platform::FileStamp(question.ModelPath);
-  if (info.Known && after && after->Size == stamp->Size && after->Time == stamp->Time)
+  if (info.Known && after && *after == *stamp)
     StoreTraits(cachePath, question.ModelPath, *stamp, info.Traits);
   return info;
 }

@@ -85,6 +85,31 @@ bool IsFolder(const std::string& path);
 // The user's own data folder for this program, ending with PathSeparator(); it may not exist.
 std::string UserDataFolder();
 
+// What tells a changed file from the same one: its size and the time of its last change, in
+// nanoseconds since 1970 (as fine as the file system keeps it).
+struct TFileStamp {
+  std::uint64_t Size = 0;
+  std::int64_t Modified = 0;
+  bool operator==(const TFileStamp&) const = default;
+};
+
+// The stamp of a file; nothing when there is no such file, or it is a folder.
+std::optional<TFileStamp> FileStamp(const std::string& path);
+
+// The whole content of a file; nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Appends `bytes` to a file in one write and returns once they are on the disk, creating the file
+// and its folder when missing. Throws std::runtime_error with a readable message on failure.
+void AppendDurably(const std::string& path, std::string_view bytes);
+
+// Gives a file the content `bytes` at once: after a crash it holds either its old content or all
+// of the new, never a part. Throws std::runtime_error with a readable message on failure.
+void ReplaceDurably(const std::string& path, std::string_view bytes);
+
+// Removes a file; whether it was removed.
+bool RemoveFile(const std::string& path);
+
 // A new folder that only this user can enter, for files of one run; ends with PathSeparator().
 // Throws std::runtime_error with a readable message when it cannot be made.
 std::string MakePrivateFolder();
@@ -110,18 +135,6 @@ struct TCapturedRun {
 // collected and its error output dropped. It blocks, so it belongs on a thread of its own.
 TCapturedRun RunCaptured(const std::vector<std::string>& arguments,
                          const std::string& workingFolder);
-
-// A file's size and the time it was last written, in the system's own units, which tell
-// whether it changed; nothing when it cannot be read.
-struct TFileStamp {
-  std::uint64_t Size = 0;
-  std::int64_t Time = 0;
-};
-std::optional<TFileStamp> FileStamp(const std::string& path);
-
-// Whether names are to be read as UTF-8 (POSIX, where they are bytes that are UTF-8 by convention
-// but need not be) rather than in the ANSI code page (Windows).
-bool PathsAreUtf8();
 
 // How the Java runtime reads the names it is given. It decodes its arguments, and the names it
 // reads from a file, in the character set of its locale, and encodes them again to open a file:

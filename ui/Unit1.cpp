@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include "jobs/ParserInterface.h"
 #include "jobs/ResultPaths.h"
 #include "platform/platform.h"
+#include "record/SelectUnparsed.h"
 #include "results/ResultFile.h"
 #include "selection/PathFilter.h"
 #include "ui/AboutPage.h"
@@ -57,6 +59,7 @@ TForm1::TForm1(ui::TQtDesktop& desktop, std::string programFolder, QWidget* pare
   on(ui_->edtFileFilter, &QLineEdit::textChanged, &TForm1::edtFileFilterChange);
   on(ui_->btnFilter, &QPushButton::clicked, &TForm1::btnFilterClick);
   on(ui_->btnSelAll, &QPushButton::clicked, &TForm1::btnSelAllClick);
+  on(ui_->btnSelUnparsed, &QPushButton::clicked, &TForm1::btnSelUnparsedClick);
   on(ui_->btnClearSel, &QPushButton::clicked, &TForm1::btnClearSelClick);
   on(ui_->btnLoadParser, &QPushButton::clicked, &TForm1::btnLoadParserClick);
   on(ui_->ckbOneFile, &QCheckBox::toggled, &TForm1::ckbOneFileClick);
@@ -123,6 +126,7 @@ void TForm1::FormCreate() {
   ui_->plSettings->setEnabled(false);
   ui_->btnRun->setEnabled(false);
   ui_->PageControl1->setCurrentWidget(ui_->tabSettings);
+  ShowUnparsedScope();
   if (clusterRun_) clusterRun_->FollowRecorded();
 }
 
@@ -270,6 +274,15 @@ void TForm1::btnSelAllClick() {
   RefreshSelection();
 }
 
+void TForm1::btnSelUnparsedClick() {
+  // The record is read afresh: another run, or another copy of the program, may have added to it.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const int ticked = record::SelectUnparsed(list_, record::TFinishedTexts(record::JournalPath()));
+  QApplication::restoreOverrideCursor();
+  model_.ChecksChanged();
+  RefreshSelection(ticked);
+}
+
 void TForm1::btnClearSelClick() {
   list_.SetAllChecked(false);
   model_.ChecksChanged();
@@ -393,7 +406,21 @@ void TForm1::ckbOneFileClick() {
   // that many sentences at once.
   ui_->ckbStartOnce->setEnabled(!ui_->ckbOneFile->isChecked());
   if (clusterPanel_) clusterPanel_->SetOneFile(ui_->ckbOneFile->isChecked());
+  ShowUnparsedScope();
   ckbStartOnceClick();
+}
+
+void TForm1::ShowUnparsedScope() {
+  const bool oneFile = ui_->ckbOneFile->isChecked();
+  // The record knows only results of one text each, which a one-file run does not write.
+  ui_->btnSelUnparsed->setText(oneFile ? QStringLiteral("Select Unparsed (per-file results)")
+                                       : QStringLiteral("Select Unparsed"));
+  ui_->btnSelUnparsed->setToolTip(
+      QStringLiteral("Ticks the texts that have no complete, up-to-date result of their own "
+                     "(\".par\") from a run of Quillmark, and unticks the others.") +
+      (oneFile ? QStringLiteral(" It applies to per-file results: a combined result is not "
+                                "recorded.")
+               : QString()));
 }
 
 // One start parses with one heap however many texts are parsed at a time, and takes its texts

@@ -59,6 +59,7 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   void edtFileFilterKeyPress(const QKeyEvent& key);
   void btnFilterClick();
   void btnSelAllClick();
+  void btnSelUnparsedClick();
   void btnClearSelClick();
   void btnLoadParserClick();
   void ckbOneFileClick();
@@ -86,6 +87,8 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   void OfferCluster();
   bool FollowingClusterJob() const { return clusterRun_ && clusterRun_->Following(); }
   void UpdateRunEnabled();
+  // What "Select Unparsed" says it covers, which one-file mode narrows.
+  void ShowUnparsedScope();
   // After texts were added: the folder label and the list tools once the list holds any, and a
   // refresh whenever it holds any or held some before.
   void ShowAdded(bool hadTexts);

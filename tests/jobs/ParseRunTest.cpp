@@ -57,6 +57,8 @@ class ParseRunTest : public ::testing::Test {
     path = std::make_unique<TScopedEnvironment>("PATH", bin + ":" + std::getenv("PATH"));
     runtime = temp.MakeFolder("runtime");
     runtimeEnvironment = std::make_unique<TScopedEnvironment>("XDG_RUNTIME_DIR", runtime);
+    // Where runs record their finished texts: never the user's own.
+    dataEnvironment = std::make_unique<TScopedEnvironment>("XDG_DATA_HOME", temp.Path() + "/data");
     texts = temp.MakeFolder("texts");
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
       temp.Write(std::string("texts/") + name, "x");
@@ -106,7 +108,7 @@ class ParseRunTest : public ::testing::Test {
   }
 
   TTempFolder temp;
-  std::unique_ptr<TScopedEnvironment> path, runtimeEnvironment;
+  std::unique_ptr<TScopedEnvironment> path, runtimeEnvironment, dataEnvironment;
   std::string runtime, texts;
   selection::TTextList list;
   TFakeWindow window{list};
@@ -234,13 +236,20 @@ TEST_F(ParseRunTest, FailureNamesTheFailedTexts) {
   list.SetChecked(1, true);
   const std::string a = list.Entry(0).Path, b = list.Entry(1).Path, c = list.Entry(2).Path;
   window.combinedName = temp.Path() + "/all";
+  const auto notParsed = [](const char* count) {
+    return " " + std::string(count) +
+           " of 3 texts were not parsed; \"Select Unparsed\" ticks them.";
+  };
   const TCase cases[] = {
       {"one of three", false, 1, "b.txt",
-       "The parsing failed for 1 of 3 texts: " + texts + "/b.txt (exit status 3)."},
+       "The parsing failed for 1 of 3 texts: " + texts + "/b.txt (exit status 3)." +
+           notParsed("1")},
       {"every text", false, 1, "texts",
-       "The parsing failed for 3 of 3 texts: " + a + ", " + b + ", " + c + " (exit status 3)."},
+       "The parsing failed for 3 of 3 texts: " + a + ", " + b + ", " + c + " (exit status 3)." +
+           notParsed("3")},
       {"one of three, two at a time", false, 2, "c.txt",
-       "The parsing failed for 1 of 3 texts: " + texts + "/c.txt (exit status 3)."},
+       "The parsing failed for 1 of 3 texts: " + texts + "/c.txt (exit status 3)." +
+           notParsed("1")},
       {"one file: the command's texts", true, 1, "b.txt",
        "The parsing failed for 3 of 3 texts: " + a + ", " + b + ", " + c + " (exit status 3)."},
   };
@@ -270,13 +279,15 @@ TEST_F(ParseRunTest, ManyFailuresNameTheFirstFew) {
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_EQ(window.messages[0], "The parsing failed for 8 of 8 texts: " + list.Entry(0).Path +
                                     ", " + list.Entry(1).Path + ", " + list.Entry(2).Path +
-                                    ", ... (exit status 3).");
+                                    ", ... (exit status 3). 8 of 8 texts were not parsed; "
+                                    "\"Select Unparsed\" ticks them.");
 }
 
 TEST_F(ParseRunTest, AFailureTheScriptCannotPlaceGivesTheExitStatus) {
   settings.ArchiveFolder = temp.Path() + "/gone/";
   Run();
-  EXPECT_EQ(window.messages, Strings{"The parsing failed with exit status 1."});
+  EXPECT_EQ(window.messages, Strings{"The parsing failed with exit status 1. 2 of 2 texts were not "
+                                     "parsed; \"Select Unparsed\" ticks them."});
   ExpectInvariants(false);
 }
 
@@ -290,7 +301,8 @@ TEST_F(ParseRunTest, AStoppedRunSaysSoAndOpensNothing) {
       std::exchange(console.stop, nullptr)();
   };
   Run();
-  EXPECT_EQ(window.messages, Strings{"The parsing was stopped."});
+  ASSERT_EQ(window.messages.size(), 1u);
+  EXPECT_EQ(window.messages[0].rfind("The parsing was stopped. ", 0), 0u) << window.messages[0];
   ExpectInvariants(false);
 }
 

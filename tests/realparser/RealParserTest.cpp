@@ -33,6 +33,8 @@ class RealParserTest : public ::testing::Test {
     ASSERT_TRUE(fs::exists(kParserFolder + "englishPCFG.ser.gz"))
         << "no real parser in " << kParserFolder
         << "; ctest fetches it first, or run scripts/get-parser with that folder";
+    // Where runs record their finished texts: never the user's own.
+    ::setenv("XDG_DATA_HOME", (temp.Path() + "/data").c_str(), 1);
     program = temp.MakeFolder("program") + "/";
     fs::create_symlink(kParserFolder + "stanford-parser.jar", program + "stanford-parser.jar");
     fs::copy_file(QUILLMARK_HELPER_JAR, program + "quillmark-texts.jar");
@@ -56,6 +58,8 @@ class RealParserTest : public ::testing::Test {
     EXPECT_NE(output.find("nsubj("), std::string::npos) << output;
     EXPECT_NE(output.find(word), std::string::npos) << output;
   }
+
+  void TearDown() override { ::unsetenv("XDG_DATA_HOME"); }
 
   TTempFolder temp;
   std::string program, model, fox, mary;
@@ -104,13 +108,17 @@ TEST_F(RealParserTest, MissingModelOrTextFailsTheRunAndShowsWhy) {
   };
   const TCase cases[] = {
       {"missing model", [&] { driver->ChooseModel(temp.Path() + "/none.ser.gz"); },
-       "The parsing failed for 2 of 2 texts: " + fox + ", " + mary + " (exit status 1).", false},
+       "The parsing failed for 2 of 2 texts: " + fox + ", " + mary +
+           " (exit status 1). 2 of 2 texts were not parsed; \"Select Unparsed\" ticks them.",
+       false},
       {"missing text among good ones",
        [&] {
          driver->ChooseModel(model);
          fs::remove(mary);
        },
-       "The parsing failed for 1 of 2 texts: " + mary + " (exit status 1).", true},
+       "The parsing failed for 1 of 2 texts: " + mary +
+           " (exit status 1). 1 of 2 texts were not parsed; \"Select Unparsed\" ticks them.",
+       true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,8 +188,10 @@ TEST_F(OneStartTest, AMissingTextInTheMiddleIsNamedAndTheTextsAfterItAreParsed) 
 
   driver->Click("btnRun");
 
-  EXPECT_EQ(driver->Messages(), std::vector<std::string>{"The parsing failed for 1 of 5 texts: " +
-                                                         missing + " (exit status 2)."});
+  EXPECT_EQ(driver->Messages(),
+            std::vector<std::string>{
+                "The parsing failed for 1 of 5 texts: " + missing +
+                " (exit status 2). 1 of 5 texts were not parsed; \"Select Unparsed\" ticks them."});
   ExpectParsed(ResultOf(temp.Path() + "/texts/numbers.txt"), "(NNP Smith)");
   ExpectParsed(ResultOf(temp.Path() + "/texts/two words.txt"), "(NNS ideas)");
   EXPECT_TRUE(driver->form.ConsoleWindow().toPlainText().contains("Could not open path"));

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "FormDriver.h"
+#include "StandInProgram.h"
 #include "TempFolder.h"
 #include "ui/ResultsWindow.h"
 
@@ -26,14 +27,8 @@ namespace fs = std::filesystem;
 class EndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::string(QUILLMARK_STANDIN_JAR).empty())
-      GTEST_SKIP() << "no Java compiler: the stand-in parser was not built";
-    runtime = temp.MakeFolder("runtime");
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (temp.Path() + "/data").c_str(), 1);
-    program = temp.MakeFolder("program") + "/";
-    fs::copy_file(QUILLMARK_STANDIN_JAR, program + "stanford-parser.jar");
-    fs::copy_file(QUILLMARK_HELPER_JAR, program + "quillmark-texts.jar");
+    if (!StandInBuilt()) GTEST_SKIP() << "no Java compiler: the stand-in parser was not built";
+    program = MakeStandInProgram(temp, runtime);
     model = temp.Write("models/english's $model.ser.gz", "model");
     first = temp.MakeFolder("texts one");
     second = temp.MakeFolder("texts 'two' $x");
@@ -78,10 +73,7 @@ class EndToEndTest : public ::testing::Test {
   std::vector<std::string> Messages() { return driver->Messages(); }
   const std::vector<std::string>& OpenedFolders() { return driver->answers.openedFolders; }
 
-  void TearDown() override {
-    ::unsetenv("XDG_RUNTIME_DIR");
-    ::unsetenv("XDG_DATA_HOME");
-  }
+  void TearDown() override { ForgetStandInProgram(); }
 
   // Each run's script lives in a folder of its own, removed with it.
   bool ScriptLeft() const { return !fs::is_empty(runtime); }
@@ -192,13 +184,15 @@ TEST_F(EndToEndTest, MissingModelOrTextEndsInAFailureWithoutFolder) {
   const TCase cases[] = {
       {"missing model", [&] { driver->ChooseModel(temp.Path() + "/models/none.ser.gz"); },
        "The parsing failed for 8 of 8 texts: " + list.Entry(0).Path + ", " + list.Entry(1).Path +
-           ", " + list.Entry(2).Path + ", ... (exit status 1)."},
+           ", " + list.Entry(2).Path +
+           ", ... (exit status 1). 8 of 8 texts were not parsed; \"Select Unparsed\" ticks them."},
       {"missing text",
        [&] {
          driver->ChooseModel(model);
          fs::remove(list.Entry(3).Path);
        },
-       "The parsing failed for 1 of 8 texts: " + list.Entry(3).Path + " (exit status 1)."},
+       "The parsing failed for 1 of 8 texts: " + list.Entry(3).Path +
+           " (exit status 1). 1 of 8 texts were not parsed; \"Select Unparsed\" ticks them."},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -305,7 +299,8 @@ TEST_F(HeldRunTest, ClosingTheConsoleStopsTheRunAndSaysSo) {
     driver->form.ConsoleWindow().close();
     return true;
   });
-  EXPECT_EQ(Messages(), std::vector<std::string>{"The parsing was stopped."});
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind("The parsing was stopped. ", 0), 0u) << Messages()[0];
   EXPECT_TRUE(OpenedFolders().empty());
   EXPECT_FALSE(ScriptLeft());
   EXPECT_TRUE(driver->Get("PageControl1")->isEnabled());
@@ -353,7 +348,8 @@ TEST_F(HeldRunTest, TheStopButtonStopsTheRunAsClosingTheConsoleDoes) {
     QTest::mouseClick(stop, Qt::LeftButton);
     return true;
   });
-  EXPECT_EQ(Messages(), std::vector<std::string>{"The parsing was stopped."});
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind("The parsing was stopped. ", 0), 0u) << Messages()[0];
   EXPECT_TRUE(OpenedFolders().empty());
   EXPECT_FALSE(ScriptLeft());
   EXPECT_FALSE(driver->form.ConsoleWindow().isVisible());
@@ -435,8 +431,10 @@ TEST_F(EndToEndTest, TwoTextsAtATimeParseEveryTextAndNameTheOneThatFailed) {
 
   Run();
 
-  EXPECT_EQ(Messages(), std::vector<std::string>{"The parsing failed for 1 of 8 texts: " + missing +
-                                                 " (exit status 1)."});
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{
+                "The parsing failed for 1 of 8 texts: " + missing +
+                " (exit status 1). 1 of 8 texts were not parsed; \"Select Unparsed\" ticks them."});
   for (const auto& [text, word] : words) {
     if (text == missing) continue;
     EXPECT_NE(ReadFile(text.substr(0, text.rfind('.')) + ".par").find("(X " + word + ")"),
@@ -528,10 +526,12 @@ TEST_F(EndToEndTest, StartingTheParserOnceKeepsFailuresToTheirTexts) {
 
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_TRUE(std::regex_match(
-        Messages()[0], std::regex(std::regex_replace("The parsing failed for 3 of 8 texts: " +
-                                                         missing + ", " + failing + ", " + dying,
-                                                     std::regex(R"([.^$|()\[\]{}*+?])"), R"(\$&)") +
-                                  R"( \(exit status \d+\)\.)")))
+        Messages()[0],
+        std::regex(
+            std::regex_replace(
+                "The parsing failed for 3 of 8 texts: " + missing + ", " + failing + ", " + dying,
+                std::regex(R"([.^$|()\[\]{}*+?])"), R"(\$&)") +
+            R"( \(exit status \d+\)\. 3 of 8 texts were not parsed; "Select Unparsed" ticks them\.)")))
         << Messages()[0];
     for (const auto& [text, word] : words) {
       if (text == missing || text == failing || text == dying) continue;
@@ -547,16 +547,6 @@ TEST_F(EndToEndTest, StartingTheParserOnceKeepsFailuresToTheirTexts) {
     EXPECT_FALSE(ScriptLeft());
     driver->form.ConsoleWindow().close();
   }
-}
-
-// Whether any process still runs with a command line that names `part`.
-bool ProcessNaming(const std::string& part) {
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::string line = ReadFile(entry.path() / "cmdline");
-    std::replace(line.begin(), line.end(), '\0', ' ');
-    if (line.find(part) != std::string::npos) return true;
-  }
-  return false;
 }
 
 TEST_F(HeldRunTest, WithOneStartTheBarStillCountsEachText) {
@@ -588,7 +578,8 @@ TEST_F(HeldRunTest, WithOneStartClosingTheConsoleEndsEveryJavaAtOnce) {
     return true;
   });
   EXPECT_TRUE(javaWasRunning);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"The parsing was stopped."});
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind("The parsing was stopped. ", 0), 0u) << Messages()[0];
   // Killed at once; the system takes a moment to tear down a large process.
   for (int i = 0; i < 100 && ProcessNaming(runtime); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -612,7 +603,8 @@ TEST_F(EndToEndTest, StartingTheParserOnceWhenItCannotStartNamesEveryText) {
   EXPECT_EQ(Messages(),
             std::vector<std::string>{"The parsing failed for 8 of 8 texts: " + list.Entry(0).Path +
                                      ", " + list.Entry(1).Path + ", " + list.Entry(2).Path +
-                                     ", ... (exit status 1)."});
+                                     ", ... (exit status 1). 8 of 8 texts were not parsed; "
+                                     "\"Select Unparsed\" ticks them."});
   const QString console = driver->form.ConsoleWindow().toPlainText();
   EXPECT_TRUE(console.contains("Unable to open")) << console.toStdString();
   EXPECT_FALSE(ScriptLeft());
@@ -656,8 +648,10 @@ TEST_F(EndToEndTest, StartingTheParserOnceKeepsLongNamesAndPartialResults) {
 
   Run();
 
-  EXPECT_EQ(Messages(), std::vector<std::string>{"The parsing failed for 1 of 2 texts: " + failing +
-                                                 " (exit status 2)."});
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"The parsing failed for 1 of 2 texts: " + failing +
+                                     " (exit status 2). 1 of 2 texts were not parsed; \"Select "
+                                     "Unparsed\" ticks them."});
   EXPECT_EQ(Results(), separately);
   driver->form.ConsoleWindow().close();
 }

@@ -108,7 +108,10 @@ TEST_F(WindowRunTest, TheStopButtonStopsTheRun) {
   stopper.stop();
 
   EXPECT_EQ(driver->Errors(), std::vector<std::string>{});
-  EXPECT_EQ(driver->Messages(), std::vector<std::string>{"The parsing was stopped."});
+  ASSERT_EQ(driver->Messages().size(), 1u);
+  EXPECT_EQ(driver->Messages()[0].rfind("The parsing was stopped. 1 of 1 texts were not parsed", 0),
+            0u)
+      << driver->Messages()[0];
   EXPECT_TRUE(driver->answers.openedFolders.empty());
   EXPECT_FALSE(ScriptLeft());
   EXPECT_TRUE(driver->Enabled("btnRun"));
@@ -145,8 +148,10 @@ TEST_F(WindowRunTest, TwoAtATimeParseEveryTextAndNameTheOneThatFailed) {
   Run({{"one.txt", "one"}, {"two (2).txt", "two"}, {"bad.txt", "fail 3"}, {"four.txt", "four"}}, 2);
 
   EXPECT_EQ(driver->Errors(), std::vector<std::string>{});
-  EXPECT_EQ(driver->Messages(), std::vector<std::string>{"The parsing failed for 1 of 4 texts: " +
-                                                         texts + "\\bad.txt (exit status 1)."});
+  EXPECT_EQ(driver->Messages(),
+            std::vector<std::string>{"The parsing failed for 1 of 4 texts: " + texts +
+                                     "\\bad.txt (exit status 1). 1 of 4 texts were not "
+                                     "parsed; \"Select Unparsed\" ticks them."});
   EXPECT_TRUE(driver->answers.openedFolders.empty());
   const std::pair<const char*, const char*> results[] = {
       {"one", "one"}, {"two (2)", "two"}, {"four", "four"}};

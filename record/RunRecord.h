@@ -1,0 +1,56 @@
+// What one run that writes a result per text adds to the record of finished texts.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace record {
+
+// A text of the run and the file its result goes to. The text's path must outlive the record.
+struct TRunText {
+  std::string_view Text;
+  std::string Result;
+};
+
+class TRunRecord {
+ public:
+  // `texts` in the run's order: a text is named by its place in it, from 0.
+  TRunRecord(std::string journal, std::vector<TRunText> texts);
+
+  // Before anything runs: every text of the run counts as not finished from here on, whatever was
+  // recorded of it before, and how each text and result is now is noted.
+  void Begin();
+
+  // Texts that the run finished without failure, into their results; each is recorded, with how
+  // it and its result are now, unless the text changed since the run began.
+  void Finished(const std::vector<int>& texts);
+  int FinishedCount() const { return finished_; }
+
+  // Removes the result of a text that the run was stopped in, when the run has written to it, as
+  // it is no result; tells whether it did.
+  bool RemoveHalfWritten(int text);
+  const std::string& ResultOf(int text) const { return texts_[Index(text)].Result; }
+
+  // Once the run is over: keeps the journal from growing without bound.
+  void Prune();
+
+  // Why the record could not be written, when it could not; the run goes on without it.
+  const std::string& Problem() const { return problem_; }
+
+ private:
+  static std::size_t Index(int text) { return static_cast<std::size_t>(text); }
+  void Append(const std::string& lines);
+
+  std::string journal_;
+  std::vector<TRunText> texts_;
+  std::vector<std::optional<platform::TFileStamp>> textStamps_, resultStamps_;
+  int finished_ = 0;
+  std::string problem_;
+};
+
+}  // namespace record

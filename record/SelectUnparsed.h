@@ -1,0 +1,12 @@
+#pragma once
+
+#include "record/FinishedTexts.h"
+#include "selection/TextList.h"
+
+namespace record {
+
+// Ticks exactly the listed texts that have no finished, unchanged result of their own in the
+// record, and unticks the others; returns how many are ticked.
+int SelectUnparsed(selection::TTextList& list, const TFinishedTexts& finished);
+
+}  // namespace record
