@@ -412,8 +412,9 @@ void TForm1::ckbOneFileClick() {
 
 void TForm1::ShowUnparsedScope() {
   const bool oneFile = ui_->ckbOneFile->isChecked();
-  // The record knows only results of one text each, which a one-file run does not write.
-  ui_->btnSelUnparsed->setText(oneFile ? QStringLiteral("Select Unparsed (per-file results)")
+  // The record knows only results of one text each, which a one-file run does not write. The
+  // caption keeps its length, so that the row under the list never widens the window.
+  ui_->btnSelUnparsed->setText(oneFile ? QStringLiteral("Per-file Unparsed")
                                        : QStringLiteral("Select Unparsed"));
   ui_->btnSelUnparsed->setToolTip(
       QStringLiteral("Ticks the texts that have no complete, up-to-date result of their own "

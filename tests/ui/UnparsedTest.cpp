@@ -176,8 +176,7 @@ TEST_F(UnparsedTest, OneFileModeKeepsWhatItDoesAndTheButtonSaysItIsForPerFileRes
   const int width = driver->form.minimumSizeHint().width();
   driver->Get<QCheckBox>("ckbOneFile")->setChecked(true);
   EXPECT_LE(driver->form.minimumSizeHint().width(), width) << "the window grew for the caption";
-  EXPECT_EQ(driver->Get<QAbstractButton>("btnSelUnparsed")->text(),
-            "Select Unparsed (per-file results)");
+  EXPECT_EQ(driver->Get<QAbstractButton>("btnSelUnparsed")->text(), "Per-file Unparsed");
   EXPECT_TRUE(driver->ToolTipShown("btnSelUnparsed").contains("applies to per-file results"));
   driver->answers.saveNames.push_back(QString::fromStdString(temp.Path() + "/all"));
   driver->ForgetShown();
