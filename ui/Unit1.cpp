@@ -132,7 +132,10 @@ void TForm1::FormCreate() {
 
 void TForm1::OfferCluster() {
   clusterPanel_ = new ui::TClusterPanel(ui_->tabSettings);
-  ui_->rightColumn->insertWidget(ui_->rightColumn->indexOf(ui_->ckbStartOnce) + 1, clusterPanel_);
+  // A column of its own beside the settings: below them, the window would grow taller than a
+  // laptop's screen and put "Parse Now!" out of reach.
+  ui_->settingsLayout->addWidget(clusterPanel_, 1, 3, 2, 1, Qt::AlignTop);
+  resize(std::max(width(), minimumSizeHint().width()), height());
   clusterRun_ = std::make_unique<ui::TClusterRun>(
       desktop_, ui::TClusterRun::TWidgets{*ui_->ProgressBar1, *ui_->lblProgress, *ui_->btnStop},
       [this] { UpdateRunEnabled(); });
