@@ -14,6 +14,7 @@
 
 #include "FormDriver.h"
 #include "RunProgram.h"
+#include "TakeResults.h"
 #include "TempFolder.h"
 #include "jobs/UnparsedNote.h"
 
@@ -102,15 +103,6 @@ class ClusterWindowTest : public ::testing::Test {
         if (file.path().filename() == "slurm.out" || file.path().filename() == "status")
           outputs += file.path().string() + ":\n" + ReadFile(file.path()) + "\n";
     return outputs;
-  }
-  std::map<std::string, std::string> TakeResults(const std::string& folder) {
-    std::map<std::string, std::string> results;
-    for (const auto& entry : fs::directory_iterator(folder))
-      if (entry.path().extension() == ".par") {
-        results[entry.path()] = ReadFile(entry.path());
-        fs::remove(entry.path());
-      }
-    return results;
   }
   // A local run with one parser start, as the cluster's tasks make it.
   std::string RunHere() {

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "FormDriver.h"
+#include "TakeResults.h"
 #include "TempFolder.h"
 
 namespace {
@@ -17,16 +18,6 @@ namespace fs = std::filesystem;
 
 const std::string kCluster = QUILLMARK_TEST_CLUSTER;
 const std::string kParserFolder = QUILLMARK_REAL_PARSER "/";
-
-std::map<std::string, std::string> TakeResults(const std::string& folder) {
-  std::map<std::string, std::string> results;
-  for (const auto& entry : fs::directory_iterator(folder))
-    if (entry.path().extension() == ".par") {
-      results[entry.path()] = ReadFile(entry.path());
-      fs::remove(entry.path());
-    }
-  return results;
-}
 
 TEST(RealParserClusterTest, ARealCorpusGivesTheResultsOfALocalRun) {
   if (!fs::exists(kCluster + "/slurm.conf")) GTEST_SKIP() << "no test cluster";
