@@ -133,12 +133,12 @@ TJobLayout WriteJobFolder(const selection::TTextList& list, const TJobRequest& r
       java = std::make_unique<jobs::TJavaNames>(locale, folder);
       script = std::make_unique<jobs::TScriptFile>(folder + std::string(kDialect.ScriptName));
       textList = std::make_unique<jobs::TScriptFile>(folder + kTaskTexts, false);
-      oneStart = std::make_unique<jobs::TOneStart>(
-          jobs::TOneStart{paths.Apply(helper), clusterTask + kTaskTexts, *textList});
+      oneStart =
+          std::make_unique<jobs::TOneStart>(jobs::TOneStart{clusterTask + kTaskTexts, *textList});
       builder = std::make_unique<jobs::TParseScript>(
           kDialect, paths.Apply(request.ModelPath), request.Options, false,
-          paths.Apply(request.ArchiveFolder), clusterTask + kTaskStatus, *script, results,
-          oneStart.get(), request.Settings.CpusPerTask, java.get());
+          paths.Apply(request.ArchiveFolder), paths.Apply(helper), clusterTask + kTaskStatus,
+          *script, results, oneStart.get(), request.Settings.CpusPerTask, java.get());
       inTask = 0;
     }
     const std::string& text = texts.emplace_back(paths.Apply(list.Entry(i).Path));

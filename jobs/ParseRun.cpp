@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -81,17 +82,23 @@ void RequireTextsPassUnchanged(const selection::TTextList& list, bool oneFile) {
   throw std::runtime_error(message);
 }
 
-// The entry point's archive as the class path names it. The path's own folder may hold the class
-// path's separator: a link in the run's folder, where links can be made, avoids it.
+// The program's helper archive as the class path names it: a link to it in the run's folder, or,
+// where no link can be made, a copy, as it is small. The archive's own folder may hold the class
+// path's separator, or letters that cmd cannot pass on.
 std::string HelperOnClassPath(const std::string& archive, const std::string& runFolder) {
+  // The batch form needs the helper for every command; the shell's only with one start.
   if (!FileExists(archive))
-    throw std::runtime_error("The parsing cannot start: the program's helper \"" + archive +
-                             "\" is missing. Install Quillmark again, or turn off \"Start the "
-                             "parser once\" in Settings.");
-  const std::string link = runFolder + std::string(kHelperArchive);
-  const std::string named = platform::MakeLink(archive, link)
-                                ? link
-                                : ScriptForm("the program's helper", archive, kMoveTheProgram);
+    throw std::runtime_error(
+        "The parsing cannot start: the program's helper \"" + archive +
+        "\" is missing. Install Quillmark again" +
+        (NativeDialect().Batch ? "." : ", or turn off \"Start the parser once\" in Settings."));
+  const std::string named = runFolder + std::string(kHelperArchive);
+  if (!platform::MakeLink(archive, named)) {
+    std::error_code failed;
+    std::filesystem::copy_file(platform::StreamPath(archive), platform::StreamPath(named), failed);
+    if (failed)
+      throw std::runtime_error("Cannot create file \"" + named + "\". " + failed.message());
+  }
   if (named.find(NativeDialect().ClassPathSeparator) != std::string::npos)
     throw std::runtime_error("The parsing cannot start: the name of the program's helper \"" +
                              named + "\" holds \"" + NativeDialect().ClassPathSeparator +
@@ -177,7 +184,8 @@ std::vector<TWorkerScript> WriteScripts(const selection::TTextList& list,
   TResultPaths results(dialect.PathSeparator);
   const bool startOnce = settings.StartOnce && !settings.OneFile;
   const int threads = startOnce || settings.OneFile ? std::max(1, settings.Workers) : 1;
-  const std::string helper = startOnce ? HelperOnClassPath(settings.HelperArchive, folder) : "";
+  const std::string helper =
+      startOnce || dialect.Batch ? HelperOnClassPath(settings.HelperArchive, folder) : "";
   for (int worker = 0; worker < workers; ++worker) {
     const std::string status = folder + WorkerFileName("status", worker, workers);
     files.push_back(std::make_unique<TScriptFile>(
@@ -185,12 +193,12 @@ std::vector<TWorkerScript> WriteScripts(const selection::TTextList& list,
     if (startOnce) {
       const std::string texts = folder + WorkerFileName("texts", worker, workers);
       textLists.push_back(std::make_unique<TScriptFile>(texts, false));
-      oneStarts.push_back(std::make_unique<TOneStart>(TOneStart{helper, texts, *textLists.back()}));
+      oneStarts.push_back(std::make_unique<TOneStart>(TOneStart{texts, *textLists.back()}));
     }
     builders.push_back(std::make_unique<TParseScript>(
         dialect, settings.ModelPath, settings.Parser, settings.OneFile, settings.ArchiveFolder,
-        status, *files.back(), results, startOnce ? oneStarts.back().get() : nullptr, threads,
-        &java));
+        helper, status, *files.back(), results, startOnce ? oneStarts.back().get() : nullptr,
+        threads, &java));
     scripts.push_back({{}, 0, {}, TStatusFile(status), 0, {}, 0});
   }
   for (int i = 0, ordinal = 0; i < list.Count(); ++i) {

@@ -37,20 +37,34 @@ void AppendQuotedTo(std::string& out, const TScriptDialect& dialect, std::string
   out += quote;
 }
 
-// Everything of a parser command up to and including the model and the blank after it. With the
-// program's own entry point, its archive follows the parser's on the class path.
+// The classes a start of the parser names before the parser's options. The batch form has the
+// program's helper run the parser, as cmd cannot learn whether the parser's output reached its
+// result whole. The program's own console keeps the messages of failed texts when it must drop
+// output; with one start the entry point marks them for it as the shell's helpers do.
+std::string StartedClasses(const TScriptDialect& dialect, bool oneStart) {
+  std::string classes;
+  if (oneStart) {
+    classes.append(kHelperClass);
+    if (!dialect.Batch) classes.append(" ").append(kHelperSectionsOption);
+  } else {
+    if (dialect.Batch) classes.append(kWholeOutputClass).append(" ");
+    classes.append(kBatchClass);
+  }
+  return classes;
+}
+
+// Everything of a parser command up to and including the model and the blank after it. The
+// program's helper archive, when the command needs it, follows the parser's on the class path.
 std::string CommandPrefix(const TScriptDialect& dialect, const std::string& modelPath,
                           const TParserOptions& options, int threads,
-                          const std::string& helperArchive = {}) {
+                          const std::string& helperArchive, bool oneStart) {
+  const bool helped = oneStart || dialect.Batch;
   std::string prefix;
   prefix.append(kJavaLauncher).append(" ").append(options.HeapOption()).append(" ");
   prefix.append(kClassPathOption).append(" ");
-  prefix.append(
-      QuoteArgument(dialect, options.ClassPath(dialect.ClassPathSeparator) + helperArchive));
-  prefix.append(" ").append(helperArchive.empty() ? kBatchClass : kHelperClass);
-  // The program's own console keeps the messages of failed texts when it must drop output; the
-  // entry point marks them for it as the shell's helpers do.
-  if (!helperArchive.empty() && !dialect.Batch) prefix.append(" ").append(kHelperSectionsOption);
+  prefix.append(QuoteArgument(
+      dialect, options.ClassPath(dialect.ClassPathSeparator) + (helped ? helperArchive : "")));
+  prefix.append(" ").append(StartedClasses(dialect, oneStart));
   for (const TParserOption& option : options.Options())
     prefix.append(" ").append(option.Name).append(" ").append(QuoteArgument(dialect, option.Value));
   prefix.append(" ");
@@ -126,13 +140,14 @@ void TScriptFile::Close() {
 
 TParseScript::TParseScript(const TScriptDialect& dialect, const std::string& modelPath,
                            const TParserOptions& options, bool oneFile,
-                           const std::string& archiveFolder, const std::string& statusPath,
-                           TScriptSink& sink, TResultPaths& results, const TOneStart* oneStart,
-                           int threads, TJavaNames* java)
+                           const std::string& archiveFolder, const std::string& helperArchive,
+                           const std::string& statusPath, TScriptSink& sink, TResultPaths& results,
+                           const TOneStart* oneStart, int threads, TJavaNames* java)
     : dialect_(dialect),
-      prefix_(CommandPrefix(dialect, modelPath, options, threads)),
+      prefix_(CommandPrefix(dialect, modelPath, options, threads, helperArchive, false)),
       quotedStatus_(QuoteArgument(dialect, statusPath)),
       modelPath_(modelPath),
+      helperArchive_(helperArchive),
       options_(options),
       threads_(threads),
       oneFile_(oneFile),
@@ -144,6 +159,8 @@ TParseScript::TParseScript(const TScriptDialect& dialect, const std::string& mod
     throw std::invalid_argument("one start of the parser is for one result a text");
   if (!oneFile && !oneStart && threads != 1)
     throw std::invalid_argument("threads are for a start of the parser that parses many texts");
+  if (helperArchive.empty() && (oneStart || dialect.Batch))
+    throw std::invalid_argument("one start and the batch form need the program's helper");
   // Nothing may run in another folder, where another archive could be found. The batch form
   // tests ERRORLEVEL rather than use `||`, which Wine's cmd follows whatever the outcome; a new
   // cmd starts at 0, and only a failed change of folder sets it.
@@ -308,7 +325,7 @@ void TParseScript::AddCombinedCommand(const std::string& name) {
 // started again then, as long as the start before got further: it blames the text it died on.
 void TParseScript::AddStartOnce() {
   const std::string command =
-      CommandPrefix(dialect_, modelPath_, options_, threads_, oneStart_->HelperArchive) +
+      CommandPrefix(dialect_, modelPath_, options_, threads_, helperArchive_, true) +
       QuoteArgument(dialect_, oneStart_->TextsPath) + " " + quotedStatus_;
   const std::string finished = std::to_string(kSomeTextsFailed);
   if (dialect_.Batch) {

@@ -71,9 +71,8 @@ class TScriptFile : public TScriptSink {
 // to a list, and the script starts the program's own entry point over it, again after a Java that
 // died in the middle of a text, as long as each start gets further.
 struct TOneStart {
-  std::string HelperArchive;  // the entry point's archive, a full path
-  std::string TextsPath;      // the list: text and result, each ended by a NUL byte
-  TScriptSink& Texts;         // where the list is written
+  std::string TextsPath;  // the list: text and result, each ended by a NUL byte
+  TScriptSink& Texts;     // where the list is written
 };
 
 // The file the parser writes one combined result into, for the name the save dialog confirmed.
@@ -83,19 +82,23 @@ std::string CombinedResultPath(const std::string& confirmedName);
 // model's `options`. Each command reports to the
 // status file when it is done, and first whether it failed: one line "done <n>" or "failed <n>",
 // n counting the script's commands from 1; with one start, n counts the texts. The results of
-// one text each are named by `results`, which the scripts of one run share. Above 1, `threads` has
+// one text each are named by `results`, which the scripts of one run share. `helperArchive`, the
+// program's own Java archive as a full path, holds the entry point for one start, and in the batch
+// form what fails a command whose output did not reach its result whole. Above 1, `threads` has
 // a start of the parser parse that many sentences of a text at once, which leaves its output as
 // it is; it is for the commands that give the parser many texts, so it takes one-file mode or
 // one start. With `java`, Java is started in the locale it names and given each text and result
-// by a name it reads back (see TJavaNames). In the shell form a command fails too when its
-// result could not be written whole.
+// by a name it reads back (see TJavaNames). A command fails too when its result could not be
+// written whole.
 class TParseScript {
  public:
-  // Throws std::invalid_argument for one start in one-file mode, or threads for one start a text.
+  // Throws std::invalid_argument for one start in one-file mode, threads for one start a text, or
+  // no helper archive where it is needed.
   TParseScript(const TScriptDialect& dialect, const std::string& modelPath,
                const TParserOptions& options, bool oneFile, const std::string& archiveFolder,
-               const std::string& statusPath, TScriptSink& sink, TResultPaths& results,
-               const TOneStart* oneStart = nullptr, int threads = 1, TJavaNames* java = nullptr);
+               const std::string& helperArchive, const std::string& statusPath, TScriptSink& sink,
+               TResultPaths& results, const TOneStart* oneStart = nullptr, int threads = 1,
+               TJavaNames* java = nullptr);
 
   // Called for each checked text in list order. The path is kept by reference, so it must outlive
   // the script and `results`.
@@ -128,6 +131,7 @@ class TParseScript {
   const std::string prefix_;
   const std::string quotedStatus_;
   const std::string modelPath_;
+  const std::string helperArchive_;
   const TParserOptions options_;
   const int threads_;
   const bool oneFile_;

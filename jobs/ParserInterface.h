@@ -28,6 +28,9 @@ inline constexpr std::string_view kGuiClass = "edu.stanford.nlp.parser.ui.Parser
 inline constexpr std::string_view kHelperArchive = "quillmark-texts.jar";
 inline constexpr std::string_view kHelperClass = "quillmark.ParseTexts";
 inline constexpr int kSomeTextsFailed = 2;
+// The entry point that runs another class's main and fails when that one's standard output was
+// not written whole (a full disk), as the batch form cannot learn that otherwise.
+inline constexpr std::string_view kWholeOutputClass = "quillmark.WholeOutput";
 // The entry point that tells what a model is (see TModelTraits).
 inline constexpr std::string_view kModelInfoClass = "quillmark.ModelInfo";
 // Has the entry point mark each text's section for the program's console, and the failed ones.

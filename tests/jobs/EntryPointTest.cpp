@@ -57,3 +57,54 @@ TEST(EntryPoint, ReadsItsListInUtf8OnWindowsAndInTheFileSystemsBytesElsewhere) {
 }
 
 }  // namespace
+
+// The batch form's parser runs under the helper that fails it when its output was not written
+// whole; otherwise the helper is not there at all: the same status, the same result. /dev/full
+// fails every write as a full disk does. The stand-in ends with System.exit, as a parser may.
+TEST(WholeOutput, FailsAParserWhoseResultWasCutAndIsInvisibleOtherwise) {
+  if (std::string(QUILLMARK_STANDIN_JAR).empty())
+    GTEST_SKIP() << "no Java compiler: the stand-in parser was not built";
+  TTempFolder temp;
+  const std::string model = temp.Write("english.ser.gz", "model");
+  const std::string good = temp.Write("good.txt", "Dogs bark. Cats sleep.");
+  const std::string failing = temp.Write("failing.txt", "fail here");
+  const std::string result = temp.Path() + "/result.par";
+  // Through the real shell, whose redirection makes the output as cmd's does.
+  const auto run = [&](bool whole, const std::string& text, const std::string& output) {
+    QStringList command = {"-mx200m", "-cp",
+                           QString(QUILLMARK_STANDIN_JAR) + ":" + QUILLMARK_HELPER_JAR};
+    if (whole) command << "quillmark.WholeOutput";
+    command << "edu.stanford.nlp.parser.lexparser.LexicalizedParser"
+            << "-outputFormat"
+            << "penn" << Q(model) << Q(text);
+    return RunProgram(
+        "/bin/sh",
+        QStringList{"-c", R"(out=$1; shift; exec java "$@" >"$out")", "sh", Q(output)} + command);
+  };
+  struct TCase {
+    const char* what;
+    std::string text, output;
+    int javasOwnStatus;  // without the helper
+  };
+  const TCase cases[] = {
+      {"written whole", good, result, 0},
+      {"a parser that fails", failing, result, 1},
+      {"a full disk, which Java never tells of", good, "/dev/full", 0},
+      {"a full disk and a parser that fails", failing, "/dev/full", 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool cut = c.output == "/dev/full";
+    fs::remove(result);
+    const TOutcome alone = run(false, c.text, c.output);
+    const std::string aloneResult = ReadFile(result);
+    fs::remove(result);
+    const TOutcome under = run(true, c.text, c.output);
+
+    EXPECT_EQ(alone.status, c.javasOwnStatus) << alone.output;
+    EXPECT_EQ(under.status, cut ? 1 : c.javasOwnStatus) << under.output;
+    EXPECT_EQ(ReadFile(result), aloneResult) << "the result as without the helper";
+    EXPECT_EQ(under.output.find("Could not write the whole result.") != std::string::npos, cut)
+        << under.output;
+  }
+}

@@ -19,8 +19,11 @@ using jobs::kShellDialect;
 using jobs::TParseScript;
 using Lines = std::vector<std::string>;
 
+// The batch form's parser runs under the program's helper, which fails it when its output did not
+// reach the result whole; the parser's own command follows it unchanged.
 const std::string kBatchPrefix =
-    R"(java -mx1000m -cp "stanford-parser.jar;" edu.stanford.nlp.parser.lexparser.LexicalizedParser )"
+    R"(java -mx1000m -cp "stanford-parser.jar;C:\Quillmark\quillmark-texts.jar" quillmark.WholeOutput )"
+    R"(edu.stanford.nlp.parser.lexparser.LexicalizedParser )"
     R"(-outputFormat "penn,typedDependencies" "C:\Models\english.ser.gz" )";
 const std::string kShellPrefix =
     R"(java -mx1000m -cp 'stanford-parser.jar:' edu.stanford.nlp.parser.lexparser.LexicalizedParser )"
@@ -81,8 +84,8 @@ Lines Build(const jobs::TScriptDialect& dialect, const std::string& model,
   TStringSink sink;
   const std::string status = dialect.Batch ? R"(C:\Temp\q 1%\status)" : kShellStatus;
   jobs::TResultPaths results(dialect.PathSeparator);
-  TParseScript script(dialect, model, jobs::TParserOptions(), oneFile, programFolder, status, sink,
-                      results);
+  TParseScript script(dialect, model, jobs::TParserOptions(), oneFile, programFolder,
+                      programFolder + "quillmark-texts.jar", status, sink, results);
   for (const auto& text : texts) script.AddText(text);
   if (name) script.AddCombinedCommand(name);
   const bool anything = script.Finish();
@@ -138,7 +141,8 @@ TEST(BatchScript, PercentSignsCannotExpandAndOtherSignsStayQuoted) {
   TStringSink sink;
   jobs::TResultPaths results('\\');
   TParseScript script(kBatchDialect, R"(C:\50%\m.ser.gz)", jobs::TParserOptions(), true,
-                      R"(D:\Prog 100%\)", "s", sink, results);
+                      R"(D:\Prog 100%\)", R"(D:\Prog 100%\quillmark-texts.jar)", "s", sink,
+                      results);
   const std::string text = R"(C:\a.txt)";
   script.AddText(text);
   script.AddCombinedCommand(R"(C:\out%1)");
@@ -146,6 +150,8 @@ TEST(BatchScript, PercentSignsCannotExpandAndOtherSignsStayQuoted) {
   const Lines combined = SplitLines(sink.text, kBatchDialect);
   EXPECT_EQ(combined[0], R"(cd /d "D:\Prog 100%%\")");
   EXPECT_NE(combined[4].find(R"("C:\50%%\m.ser.gz" "C:\a.txt" >"C:\out%%1.tag")"),
+            std::string::npos);
+  EXPECT_NE(combined[4].find(R"(-cp "stanford-parser.jar;D:\Prog 100%%\quillmark-texts.jar" )"),
             std::string::npos);
 }
 
@@ -172,7 +178,7 @@ TEST(Script, IsStreamedInPiecesThatJoinToTheWholeScript) {
   TStringSink sink;
   jobs::TResultPaths results('/');
   TParseScript script(kShellDialect, "/opt/models/english.ser.gz", jobs::TParserOptions(), false,
-                      "/opt/quillmark/", kShellStatus, sink, results);
+                      "/opt/quillmark/", "", kShellStatus, sink, results);
   EXPECT_EQ(sink.writes, 0);
   std::vector<std::string> texts;
   for (int i = 0; i < 3000; ++i) texts.push_back("/corpus/text " + std::to_string(i) + ".txt");
@@ -242,8 +248,8 @@ TEST(Script, LongCombinedCommandIsSplitKeepingTheOrder) {
     const int count = dialect->Batch ? 300 : 4000;
     TStringSink sink;
     jobs::TResultPaths results(dialect->PathSeparator);
-    TParseScript script(*dialect, "model.ser.gz", jobs::TParserOptions(), true, "here", "status",
-                        sink, results);
+    TParseScript script(*dialect, "model.ser.gz", jobs::TParserOptions(), true, "here",
+                        "here/quillmark-texts.jar", "status", sink, results);
     std::vector<std::string> texts;
     for (int i = 0; i < count; ++i)
       texts.push_back(folder + "article-" + std::to_string(i) + ".txt");
@@ -298,8 +304,8 @@ TEST(ScriptFile, WritesExactlyTheScriptOverAnOlderFile) {
       temp.Write("result.bat", "an older, longer script that must be replaced");
   jobs::TScriptFile file(path);
   jobs::TResultPaths results('\\');
-  TParseScript script(kBatchDialect, "m", jobs::TParserOptions(), false, R"(C:\)", "s", file,
-                      results);
+  TParseScript script(kBatchDialect, "m", jobs::TParserOptions(), false, R"(C:\)",
+                      R"(C:\Quillmark\quillmark-texts.jar)", "s", file, results);
   script.AddText(R"(C:\a.txt)");
   ASSERT_TRUE(script.Finish());
   file.Close();
@@ -317,7 +323,8 @@ TEST(ScriptFile, NothingToRunWritesNoFile) {
   TTempFolder temp;
   jobs::TScriptFile file(temp.Path() + "/result.sh");
   jobs::TResultPaths results('/');
-  TParseScript script(kShellDialect, "m", jobs::TParserOptions(), true, "/", "s", file, results);
+  TParseScript script(kShellDialect, "m", jobs::TParserOptions(), true, "/", "", "s", file,
+                      results);
   const std::string text = "/a.txt";
   script.AddText(text);
   EXPECT_FALSE(script.Finish());  // the save dialog was cancelled
@@ -361,7 +368,7 @@ class ShellScriptRun : public ::testing::Test {
   TParseScript& Script(const std::string& model, bool oneFile) {
     file = std::make_unique<jobs::TScriptFile>(program + "result.sh");
     builder = std::make_unique<TParseScript>(kShellDialect, model, jobs::TParserOptions(), oneFile,
-                                             program, StatusPath(), *file, results);
+                                             program, "", StatusPath(), *file, results);
     return *builder;
   }
   std::string StatusPath() const { return program + "status"; }
@@ -492,9 +499,9 @@ TEST_F(ShellScriptRun, EachFailedCommandIsReportedAndFailsTheScript) {
 TEST_F(ShellScriptRun, AFolderThatCannotBeEnteredStopsTheScript) {
   const std::string text = temp.Write("a.txt", "x");
   file = std::make_unique<jobs::TScriptFile>(program + "result.sh");
-  builder =
-      std::make_unique<TParseScript>(kShellDialect, "/m.ser.gz", jobs::TParserOptions(), false,
-                                     temp.Path() + "/moved away/", StatusPath(), *file, results);
+  builder = std::make_unique<TParseScript>(kShellDialect, "/m.ser.gz", jobs::TParserOptions(),
+                                           false, temp.Path() + "/moved away/", "", StatusPath(),
+                                           *file, results);
   builder->AddText(text);
   EXPECT_EQ(Run(), 1u);
   EXPECT_FALSE(FileExists(temp.Path() + "/a.par"));
@@ -558,9 +565,9 @@ TEST(Script, OneStartListsTheTextsAndStartsTheEntryPointUntilItGetsNoFurther) {
     SCOPED_TRACE(c.dialect->ScriptName);
     TStringSink sink, list;
     jobs::TResultPaths results(c.dialect->PathSeparator);
-    const jobs::TOneStart oneStart{c.helper, c.list, list};
-    TParseScript script(*c.dialect, c.model, jobs::TParserOptions(), false, c.program, c.status,
-                        sink, results, &oneStart, c.threads);
+    const jobs::TOneStart oneStart{c.list, list};
+    TParseScript script(*c.dialect, c.model, jobs::TParserOptions(), false, c.program, c.helper,
+                        c.status, sink, results, &oneStart, c.threads);
     for (const auto& text : c.texts) script.AddText(text);
     EXPECT_TRUE(script.Finish());
     EXPECT_EQ(script.Commands(), c.texts.size()) << "one report a text";
@@ -575,7 +582,7 @@ TEST(ShellScript, OneFileModeWithThreadsNamesThemBeforeTheModel) {
   TStringSink sink;
   jobs::TResultPaths results('/');
   TParseScript script(kShellDialect, "/opt/models/english.ser.gz", jobs::TParserOptions(), true,
-                      "/opt/quillmark/", kShellStatus, sink, results, nullptr, 3);
+                      "/opt/quillmark/", "", kShellStatus, sink, results, nullptr, 3);
   const std::string text = "/t/A.txt";
   script.AddText(text);
   script.AddCombinedCommand("/out/all");
@@ -592,15 +599,25 @@ TEST(Script, RefusesArgumentsItsModeCannotUse) {
     void Write(std::string_view) override {}
   } sink, list;
   jobs::TResultPaths results('/');
-  const jobs::TOneStart oneStart{"/q/quillmark-texts.jar", "/run/q/texts", list};
-  EXPECT_THROW(jobs::TParseScript(jobs::kShellDialect, "/m", {}, true, "/q/", "/run/q/status", sink,
-                                  results, &oneStart),
+  const jobs::TOneStart oneStart{"/run/q/texts", list};
+  const std::string helper = "/q/quillmark-texts.jar";
+  EXPECT_THROW(jobs::TParseScript(jobs::kShellDialect, "/m", {}, true, "/q/", helper,
+                                  "/run/q/status", sink, results, &oneStart),
                std::invalid_argument);
-  EXPECT_THROW(jobs::TParseScript(jobs::kShellDialect, "/m", {}, false, "/q/", "/run/q/status",
-                                  sink, results, nullptr, 2),
+  EXPECT_THROW(jobs::TParseScript(jobs::kShellDialect, "/m", {}, false, "/q/", helper,
+                                  "/run/q/status", sink, results, nullptr, 2),
                std::invalid_argument);
-  EXPECT_NO_THROW(jobs::TParseScript(jobs::kShellDialect, "/m", {}, false, "/q/", "/run/q/status",
-                                     sink, results, &oneStart, 2));
+  // Without the helper, neither one start nor the batch form could learn how a text went.
+  EXPECT_THROW(jobs::TParseScript(jobs::kShellDialect, "/m", {}, false, "/q/", "", "/run/q/status",
+                                  sink, results, &oneStart),
+               std::invalid_argument);
+  EXPECT_THROW(
+      jobs::TParseScript(jobs::kBatchDialect, "m", {}, false, "C:\\", "", "s", sink, results),
+      std::invalid_argument);
+  EXPECT_NO_THROW(jobs::TParseScript(jobs::kShellDialect, "/m", {}, false, "/q/", "",
+                                     "/run/q/status", sink, results));
+  EXPECT_NO_THROW(jobs::TParseScript(jobs::kShellDialect, "/m", {}, false, "/q/", helper,
+                                     "/run/q/status", sink, results, &oneStart, 2));
 }
 
 }  // namespace

@@ -30,9 +30,11 @@ std::string CommandFor(const jobs::TScriptDialect& dialect, const TParserOptions
   TStringSink sink;
   jobs::TResultPaths results(dialect.PathSeparator);
   const std::string text = dialect.Batch ? R"(C:\t\a.txt)" : "/t/a.txt";
-  jobs::TParseScript script(dialect, dialect.Batch ? R"(C:\m.ser.gz)" : "/m.ser.gz", options, false,
-                            dialect.Batch ? R"(C:\Q\)" : "/opt/q/", "status", sink, results,
-                            oneStart);
+  jobs::TParseScript script(
+      dialect, dialect.Batch ? R"(C:\m.ser.gz)" : "/m.ser.gz", options, false,
+      dialect.Batch ? R"(C:\Q\)" : "/opt/q/",
+      dialect.Batch ? R"(C:\Q\quillmark-texts.jar)" : "/opt/q/quillmark-texts.jar", "status", sink,
+      results, oneStart);
   script.AddText(text);
   script.Finish();
   const std::size_t java = sink.text.find("java ");
@@ -47,12 +49,13 @@ TParserChoices Choices(std::vector<std::string> formats, std::string encoding = 
   return {std::move(formats), std::move(encoding), heap, maxLength};
 }
 
-// An English PCFG or Factored model with UTF-8 texts gives exactly the documented command.
+// An English PCFG or Factored model with UTF-8 texts gives exactly the documented command; the
+// batch form has the program's helper start it, to learn whether its output was written whole.
 TEST(ParserOptions, AnEnglishModelWithUtf8TextsGivesTheDocumentedCommand) {
   for (const TParserOptions& options : {TParserOptions(), TParserOptions(kEnglish, {})}) {
     EXPECT_EQ(CommandFor(jobs::kBatchDialect, options),
-              R"(java -mx1000m -cp "stanford-parser.jar;" )"
-              R"(edu.stanford.nlp.parser.lexparser.LexicalizedParser )"
+              R"(java -mx1000m -cp "stanford-parser.jar;C:\Q\quillmark-texts.jar" )"
+              R"(quillmark.WholeOutput edu.stanford.nlp.parser.lexparser.LexicalizedParser )"
               R"(-outputFormat "penn,typedDependencies" "C:\m.ser.gz" "C:\t\a.txt")");
     EXPECT_EQ(CommandFor(jobs::kShellDialect, options),
               "java -mx1000m -cp 'stanford-parser.jar:' "
@@ -109,7 +112,7 @@ TEST(ParserOptions, TheCommandFitsTheModelAndTheChoices) {
 // The program's entry point gets the same options, its archive after EJML's.
 TEST(ParserOptions, OneStartTakesTheSameOptions) {
   TStringSink list;
-  const jobs::TOneStart oneStart{"/opt/q/quillmark-texts.jar", "/run/q/texts", list};
+  const jobs::TOneStart oneStart{"/run/q/texts", list};
   EXPECT_EQ(CommandFor(jobs::kShellDialect,
                        TParserOptions({"German", false, "ISO-8859-1", true}, {}), &oneStart),
             "java -mx1000m -cp 'stanford-parser.jar:ejml-0.23.jar:/opt/q/quillmark-texts.jar' "

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "FormDriver.h"
+#include "RunProgram.h"
 #include "TempFolder.h"
 
 namespace {
@@ -380,6 +381,35 @@ TEST_F(RealParserTest, AResultCutShortByAFullDiskFailsItsText) {
     for (const std::string& text : {fits, cut})
       fs::remove(text.substr(0, text.rfind('.')) + ".par");
   }
+}
+
+// On Windows, where cmd cannot learn a writer's status, the program's helper runs the parser and
+// fails it when its result was cut. That rests on the parser writing its result through Java's
+// standard output: shown with the real one, /dev/full standing for a full disk.
+TEST_F(RealParserTest, TheHelperFailsTheParserWhoseResultWasCutAndChangesNothingElse) {
+  const std::string result = temp.Path() + "/fox.par";
+  const auto run = [&](bool whole, const std::string& output) {
+    QStringList command = {"-mx500m", "-cp",
+                           Q(program + "stanford-parser.jar:" + program + "quillmark-texts.jar")};
+    if (whole) command << "quillmark.WholeOutput";
+    command << "edu.stanford.nlp.parser.lexparser.LexicalizedParser"
+            << "-outputFormat"
+            << "penn,typedDependencies" << Q(model) << Q(fox);
+    return RunProgram(
+        "/bin/sh",
+        QStringList{"-c", R"(out=$1; shift; exec java "$@" >"$out")", "sh", Q(output)} + command);
+  };
+  EXPECT_EQ(run(false, "/dev/full").status, 0) << "Java never tells of a failed write";
+  const TOutcome cut = run(true, "/dev/full");
+  EXPECT_EQ(cut.status, 1) << cut.output;
+  EXPECT_NE(cut.output.find("Could not write the whole result."), std::string::npos) << cut.output;
+
+  ASSERT_EQ(run(false, result).status, 0);
+  const std::string alone = ReadFile(result);
+  ExpectParsed(alone, "(NN fox)");
+  const TOutcome whole = run(true, result);
+  EXPECT_EQ(whole.status, 0) << whole.output;
+  EXPECT_EQ(ReadFile(result), alone);
 }
 
 }  // namespace

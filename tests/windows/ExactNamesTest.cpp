@@ -191,9 +191,9 @@ TEST_F(ExactNamesTest, EveryListedNameReachesJavaExactlyAndNoOtherFileIsTouched)
         for (const std::string& text : call.opened) given.insert(Wide(text));
         continue;
       }
-      ASSERT_EQ(call.wideArguments.size(), 8u);
+      ASSERT_EQ(call.wideArguments.size(), 9u);
       EXPECT_EQ(call.arguments, call.wideArguments) << "java's launcher read another name";
-      given.insert(Wide(call.wideArguments[7]));
+      given.insert(Wide(call.wideArguments[8]));
     }
     if (startOnce) {
       EXPECT_EQ(calls.size(), 1u);
@@ -333,7 +333,7 @@ TEST_F(ExactNamesTest, AProfileFolderBeyondTheCodePageRunsThroughShortNames) {
       const std::vector<TCall> calls = ReadCalls(record);
       ASSERT_EQ(calls.size(), 1u);
       EXPECT_EQ(ShortPath(calls[0].folder + "\\"), shortArchive);
-      EXPECT_EQ(calls[0].arguments[6], ShortPath(profile.model));
+      EXPECT_EQ(ModelOf(calls[0]), ShortPath(profile.model));
       EXPECT_EQ(ReadWindowsFile(OutputPath(plain)), "(ROOT plain a)\r\n");
       if (startOnce) {
         EXPECT_EQ(ReadWindowsFile(OutputPath(mine)),
@@ -375,7 +375,7 @@ TEST_F(ExactNamesTest, ABangReachesJavaWhateverCmdsDelayedExpansion) {
     jobs::TScriptFile file(script);
     jobs::TResultPaths results('\\');
     jobs::TParseScript builder(jobs::kBatchDialect, model, jobs::TParserOptions(), false, program,
-                               folder + "status", file, results);
+                               program + "quillmark-texts.jar", folder + "status", file, results);
     builder.AddText(text);
     ASSERT_TRUE(builder.Finish());
     file.Close();

@@ -22,10 +22,25 @@ std::vector<TCall> ReadCalls(const std::string& record) {
   return calls;
 }
 
-std::vector<std::string> TextsOf(const TCall& call) {
-  // After the class, options with their values, then the model.
-  std::size_t model = 4;
+namespace {
+
+std::size_t ModelIndex(const TCall& call) {
+  // After the class (the parser's, after the helper's that runs it), options with their values.
+  std::size_t model =
+      call.arguments.size() > 3 && call.arguments[3] == "quillmark.WholeOutput" ? 5 : 4;
   while (model + 1 < call.arguments.size() && call.arguments[model].front() == '-') model += 2;
+  return model;
+}
+
+}  // namespace
+
+std::string ModelOf(const TCall& call) {
+  const std::size_t model = ModelIndex(call);
+  return model < call.arguments.size() ? call.arguments[model] : "";
+}
+
+std::vector<std::string> TextsOf(const TCall& call) {
+  const std::size_t model = ModelIndex(call);
   return std::vector<std::string>(
       call.arguments.begin() + std::min(model + 1, call.arguments.size()), call.arguments.end());
 }
@@ -33,6 +48,7 @@ std::vector<std::string> TextsOf(const TCall& call) {
 void TStandInTest::SetUp() {
   program = temp.MakeFolder("program") + "\\";
   temp.Write("program\\stanford-parser.jar", "archive");
+  temp.Write("program\\quillmark-texts.jar", "helper");
   record = temp.Path() + "\\calls.txt";
   ::SetEnvironmentVariableA("QUILLMARK_JAVA_RECORD", record.c_str());
 }

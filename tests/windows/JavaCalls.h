@@ -19,11 +19,12 @@ struct TCall {
 
 std::vector<TCall> ReadCalls(const std::string& record);
 
-// The texts a parser command was given: everything after the model, which follows the options.
+// The model a start of the parser was given, after its options, and the texts after it.
+std::string ModelOf(const TCall& call);
 std::vector<std::string> TextsOf(const TCall& call);
 
-// A program folder holding the parser's archive, with the stand-in first on the search path and
-// recording its calls into `record` while the test runs.
+// A program folder holding the parser's archive and the program's helper, with the stand-in first
+// on the search path and recording its calls into `record` while the test runs.
 class TStandInTest : public ::testing::Test {
  protected:
   void SetUp() override;

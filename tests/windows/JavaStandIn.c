@@ -3,7 +3,9 @@
    in UTF-8 ("warg"), then acts as the parser would on each text, by what the text asks for:
    "fail <n>" ends with status n, "crash" ends with an access violation, "sleep <ms>" waits, and
    anything else is echoed as a placeholder tree. It fails like java without its class path
-   when stanford-parser.jar is not in the working folder.
+   when stanford-parser.jar is not in the working folder, and fails on a class of the program's own
+   helper when the class path does not end with an archive that is there. Run with the class
+   quillmark.WholeOutput before the parser's, it fails when its output could not be written whole.
    Run with the class quillmark.ParseTexts, it does what that entry point does with one start:
    it takes the texts and their results from the list file, read as UTF-8 and opened by their
    UTF-16 names as Java opens them, records each text it opened ("opened"), reports each to the
@@ -126,11 +128,22 @@ static int ParseTexts(int argc, char** argv) {
     FILE* out = OpenUtf8(paths[2 * k - 1], L"w");
     FILE* text = out ? OpenUtf8(paths[2 * k - 2], L"rb") : NULL;
     if (text) RecordOpened(paths[2 * k - 2]);
-    if (!out || ParseFile(text, paths[2 * k - 2], out) != 0) Report(status, "failed", k);
+    /* As the entry point, it fails a text whose result was not written whole. */
+    const int failed =
+        !out || ParseFile(text, paths[2 * k - 2], out) != 0 || fflush(out) != 0 || ferror(out);
     if (out) fclose(out);
+    if (failed) Report(status, "failed", k);
     Report(status, "done", k);
   }
   return anyFailed ? 2 : 0;
+}
+
+/* Whether the class path's last archive, the program's helper for its classes, is there. Its name
+   may be a short one. */
+static int HelperThere(const char* classPath) {
+  const char* last = strrchr(classPath, ';');
+  last = last ? last + 1 : classPath;
+  return *last && GetFileAttributesA(last) != INVALID_FILE_ATTRIBUTES;
 }
 
 int main(int argc, char** argv) {
@@ -141,18 +154,30 @@ int main(int argc, char** argv) {
   }
   if (argc > 3 && strstr(argv[3], "ejml-0.23.jar") &&
       GetFileAttributesA("ejml-0.23.jar") == INVALID_FILE_ATTRIBUTES) {
-    fprintf(stderr, "Exception in thread \"main\" java.lang.NoClassDefFoundError: "
-                    "org/ejml/simple/SimpleBase\n");
+    fprintf(stderr,
+            "Exception in thread \"main\" java.lang.NoClassDefFoundError: "
+            "org/ejml/simple/SimpleBase\n");
+    return 1;
+  }
+  if (argc > 4 && strncmp(argv[4], "quillmark.", 10) == 0 && !HelperThere(argv[3])) {
+    fprintf(stderr, "Error: Could not find or load main class %s\n", argv[4]);
     return 1;
   }
   if (argc > 4 && strcmp(argv[4], "quillmark.ParseTexts") == 0) return ParseTexts(argc, argv);
-  /* java -mx<heap>m -cp <class path> <class> -outputFormat <formats> [<option> <value>]...
-     <model> <texts...>; every option of the parser's that Quillmark gives takes a value. */
-  int first = 5;
+  /* java -mx<heap>m -cp <class path> [quillmark.WholeOutput] <class> -outputFormat <formats>
+     [<option> <value>]... <model> <texts...>; every option of the parser's that Quillmark gives
+     takes a value. As Java's standard output, this one never tells of a failed write, unless
+     quillmark.WholeOutput asks for it. */
+  const int whole = argc > 4 && strcmp(argv[4], "quillmark.WholeOutput") == 0;
+  int first = 5 + whole;
   while (first + 1 < argc && argv[first][0] == '-') first += 2;
   for (int i = first + 1; i < argc; ++i) {
     const int failed = ParseText(argv[i], stdout);
     if (failed) return failed;
+  }
+  if (whole && (fflush(stdout) != 0 || ferror(stdout))) {
+    fprintf(stderr, "Could not write the whole result.\n");
+    return 1;
   }
   return 0;
 }

@@ -30,10 +30,10 @@ class ScriptRunTest : public TStandInTest {
     {
       jobs::TScriptFile file(path), list(folder + "texts", false);
       jobs::TResultPaths results('\\');
-      const jobs::TOneStart start{program + "quillmark-texts.jar", folder + "texts", list};
+      const jobs::TOneStart start{folder + "texts", list};
       jobs::TParseScript script(jobs::kBatchDialect, model, options, combined != nullptr,
-                                archiveFolder, folder + "status", file, results,
-                                oneStart ? &start : nullptr);
+                                archiveFolder, program + "quillmark-texts.jar", folder + "status",
+                                file, results, oneStart ? &start : nullptr);
       for (const std::string& text : texts) script.AddText(text);
       if (combined) script.AddCombinedCommand(combined);
       EXPECT_TRUE(script.Finish());
@@ -94,10 +94,11 @@ TEST_F(ScriptRunTest, PerFileRunGivesEveryNameToJavaExactly) {
   ASSERT_EQ(calls.size(), texts.size());
   for (std::size_t i = 0; i < texts.size(); ++i) {
     EXPECT_EQ(calls[i].folder + "\\", program);
-    EXPECT_EQ(calls[i].arguments, (std::vector<std::string>{
-                                      "-mx1000m", "-cp", "stanford-parser.jar;",
-                                      "edu.stanford.nlp.parser.lexparser.LexicalizedParser",
-                                      "-outputFormat", "penn,typedDependencies", model, texts[i]}));
+    EXPECT_EQ(calls[i].arguments,
+              (std::vector<std::string>{
+                  "-mx1000m", "-cp", "stanford-parser.jar;" + program + "quillmark-texts.jar",
+                  "quillmark.WholeOutput", "edu.stanford.nlp.parser.lexparser.LexicalizedParser",
+                  "-outputFormat", "penn,typedDependencies", model, texts[i]}));
     const std::string result = OutputPath(texts[i]);
     EXPECT_EQ(ReadWindowsFile(result), "(ROOT words of " + names[i] + ")\r\n") << result;
   }
@@ -198,6 +199,41 @@ TEST_F(ScriptRunTest, AResultThatCannotBeWrittenFailsTheRun) {
   EXPECT_EQ(ReadWindowsFile(temp.Path() + "\\texts\\good.par"), "(ROOT good)\r\n");
 }
 
+// A result cut short by a full disk fails its text, in every mode. cmd cannot learn the status of
+// a writer, so the program's helper ends the parser's Java with 1 when its output was not written
+// whole. The folder's "cut.par" and "all.tag" are links to Linux's /dev/full, which fails every
+// write as a full disk does.
+TEST_F(ScriptRunTest, AResultCutShortByAFullDiskFailsItsTextInEveryMode) {
+  const std::string folder = FromHost(QUILLMARK_FULL_RESULTS_FOLDER);
+  const std::string fits = folder + "\\fits.txt", cut = folder + "\\cut.txt";
+  WriteWindowsFile(fits, "fits");
+  WriteWindowsFile(cut, "cut");
+  const auto failed = [this](int k) {
+    return status.find("failed " + std::to_string(k)) != std::string::npos;
+  };
+  struct TCase {
+    const char* what;
+    const char* combined;
+    bool oneStart;
+    std::vector<int> failing;
+  };
+  const std::string all = folder + "\\all";
+  const TCase cases[] = {{"a start a text", nullptr, false, {2}},
+                         {"one start", nullptr, true, {2}},
+                         {"one result", all.c_str(), false, {1}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::DeleteFileA(OutputPath(fits).c_str());
+
+    EXPECT_NE(RunScript({fits, cut}, c.combined, program, c.oneStart).ExitStatus, 0u);
+
+    for (int k = 1; k <= 2; ++k)
+      EXPECT_EQ(failed(k), std::count(c.failing.begin(), c.failing.end(), k) == 1)
+          << k << ": " << status;
+    if (!c.combined) EXPECT_EQ(ReadWindowsFile(OutputPath(fits)), "(ROOT fits)\r\n");
+  }
+}
+
 // With one start, a missing text, one the parser fails on and one whose Java crashes fail alone:
 // the script starts the entry point again after the crash, and every other text is parsed.
 TEST_F(ScriptRunTest, OneStartKeepsFailuresToTheirTextsAndStartsAgainAfterACrash) {
@@ -216,7 +252,7 @@ TEST_F(ScriptRunTest, OneStartKeepsFailuresToTheirTextsAndStartsAgainAfterACrash
   ASSERT_EQ(calls.size(), 2u) << "one start, and one more after the crash";
   EXPECT_EQ(calls[0].folder + "\\", program);
   EXPECT_EQ(calls[0].arguments[2], "stanford-parser.jar;" + program + "quillmark-texts.jar");
-  EXPECT_EQ(calls[0].arguments[6], model);
+  EXPECT_EQ(ModelOf(calls[0]), model);
   for (std::size_t k = 1; k <= texts.size(); ++k) {
     const bool fails = k == 3 || k == 5 || k == 7;
     EXPECT_EQ(status.find("failed " + std::to_string(k) + "\r\n") != std::string::npos ||
@@ -246,10 +282,12 @@ TEST_F(ScriptRunTest, TheModelsOptionsReachJavaInBothModes) {
 
   const std::vector<TCall> calls = ReadCalls(record);
   ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0].arguments,
-            (std::vector<std::string>{"-mx1000m", "-cp", "stanford-parser.jar;ejml-0.23.jar;",
-                                      "edu.stanford.nlp.parser.lexparser.LexicalizedParser",
-                                      "-outputFormat", "penn", "-encoding", "UTF-8", model, text}));
+  EXPECT_EQ(
+      calls[0].arguments,
+      (std::vector<std::string>{
+          "-mx1000m", "-cp", "stanford-parser.jar;ejml-0.23.jar;" + program + "quillmark-texts.jar",
+          "quillmark.WholeOutput", "edu.stanford.nlp.parser.lexparser.LexicalizedParser",
+          "-outputFormat", "penn", "-encoding", "UTF-8", model, text}));
   EXPECT_EQ(calls[1].arguments[2],
             "stanford-parser.jar;ejml-0.23.jar;" + program + "quillmark-texts.jar");
   EXPECT_EQ(std::vector<std::string>(calls[1].arguments.begin() + 4, calls[1].arguments.end() - 2),

@@ -18,6 +18,7 @@ class UnparsedRunTest : public ::testing::Test {
     platform::RemoveFile(record::JournalPath());
     program = temp.MakeFolder("program") + "\\";
     temp.Write("program\\stanford-parser.jar", "archive");
+    temp.Write("program\\quillmark-texts.jar", "helper");
     model = temp.Write("models\\english.ser.gz", "model");
     texts = temp.MakeFolder("texts");
     for (int i = 0; i < 4; ++i) temp.Write("texts\\t" + std::to_string(i) + ".txt", "text");
@@ -67,7 +68,6 @@ TEST_F(UnparsedRunTest, AfterAStopItTicksTheTextInProgressAndTheOnesAfter) {
 
 // A Java that crashes in the middle of a text, with a start a text and with one start.
 TEST_F(UnparsedRunTest, AfterFailuresAndACrashItTicksThoseTextsOnly) {
-  temp.Write("program\\quillmark-texts.jar", "entry point");
   WriteWindowsFile(Text(0), "fail 3");
   WriteWindowsFile(Text(2), "crash");
   for (const bool startOnce : {false, true}) {

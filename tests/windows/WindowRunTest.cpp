@@ -245,4 +245,41 @@ TEST_F(WindowRunTest, ATextThatCannotReachTheParserIsNamedAndLeftOut) {
   EXPECT_EQ(ReadWindowsFile(texts + "\\Tom"), "decoy");
 }
 
+// Every start of the parser takes the program's helper, given to Java from the run's folder: a
+// program folder whose name holds the class path's separator still parses, with a start a text
+// and with one start. Without the helper nothing starts, and the message says what to do.
+TEST_F(WindowRunTest, TheProgramsHelperReachesJavaWhateverTheProgramsFolderIsCalled) {
+  program = temp.MakeFolder("odd;program") + "\\";
+  temp.Write("odd;program\\stanford-parser.jar", "archive");
+  temp.Write("odd;program\\quillmark-texts.jar", "entry point");
+  temp.Write("texts 100% & more\\a.txt", "one");
+  driver = std::make_unique<TFormDriver>(program);
+  driver->ChooseFolder(texts);
+  driver->ChooseModel(model);
+  auto* box = driver->Get<QCheckBox>("ckbStartOnce");
+  for (const bool once : {true, false}) {
+    SCOPED_TRACE(once ? "one start" : "a start a text");
+    if (box->isChecked() != once) QTest::mouseClick(box, Qt::LeftButton);
+    ::DeleteFileA((texts + "\\a.par").c_str());
+    driver->ForgetShown();
+
+    driver->Click("btnRun");
+
+    EXPECT_EQ(driver->Errors(), std::vector<std::string>{});
+    ASSERT_EQ(driver->Messages().size(), 1u);
+    EXPECT_EQ(driver->Messages()[0].rfind("1 file(s), ", 0), 0u) << driver->Messages()[0];
+    EXPECT_EQ(ReadWindowsFile(texts + "\\a.par"), "(ROOT one)\r\n");
+  }
+
+  ::DeleteFileA((program + "quillmark-texts.jar").c_str());
+  driver->ForgetShown();
+  driver->Click("btnRun");
+
+  ASSERT_EQ(driver->Errors().size(), 1u);
+  EXPECT_NE(driver->Errors()[0].find("quillmark-texts.jar\" is missing. Install Quillmark again."),
+            std::string::npos)
+      << driver->Errors()[0];
+  EXPECT_TRUE(driver->Messages().empty());
+}
+
 }  // namespace

@@ -51,9 +51,9 @@ public class LexicalizedParser {
       Arrays.asList("typedDependencies", "typedDependenciesCollapsed", "conll2007");
 
   public static void main(String[] args) {
-    // Explicit UTF-8 so output does not depend on the JVM's default charset.
-    PrintStream out =
-        new PrintStream(new FileOutputStream(FileDescriptor.out), false, StandardCharsets.UTF_8);
+    // Explicit UTF-8 so output does not depend on the JVM's default charset. Through System.out,
+    // as the parser writes, which only notes a failed write.
+    PrintStream out = new PrintStream(System.out, false, StandardCharsets.UTF_8);
     PrintStream err =
         new PrintStream(new FileOutputStream(FileDescriptor.err), true, StandardCharsets.UTF_8);
     int status = run(args, out, err);
@@ -91,8 +91,8 @@ public class LexicalizedParser {
       err.println("Exception in thread \"main\" java.lang.NullPointerException: no parser loaded");
       return 1;
     }
-    final PrintStream encoded = new PrintStream(new FileOutputStream(FileDescriptor.out), false,
-        Charset.forName(parser.params.outputEncoding));
+    final PrintStream encoded =
+        new PrintStream(System.out, false, Charset.forName(parser.params.outputEncoding));
 
     final Totals totals = new Totals();
     for (; i < args.length; i++) {
