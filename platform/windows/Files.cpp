@@ -11,8 +11,6 @@
 namespace platform {
 namespace {
 
-std::wstring Wide(const std::string& path) { return WideFromCore(path); }
-
 class THandle {
  public:
   explicit THandle(HANDLE handle) : handle_(handle) {}
@@ -37,7 +35,7 @@ void MakeFolderOf(const std::string& path) {
   const std::size_t last = LastSeparator(path, '\\');
   if (last == std::string::npos) return;
   const std::string folder = path.substr(0, last);
-  if (!::CreateDirectoryW(Wide(folder).c_str(), nullptr) &&
+  if (!::CreateDirectoryW(WideFromCore(folder).c_str(), nullptr) &&
       ::GetLastError() != ERROR_ALREADY_EXISTS)
     Fail(folder, ::GetLastError());
 }
@@ -57,7 +55,7 @@ void WriteAll(const THandle& file, std::string_view bytes, const std::string& pa
 
 std::optional<TFileStamp> FileStamp(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!::GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data) ||
+  if (!::GetFileAttributesExW(WideFromCore(path).c_str(), GetFileExInfoStandard, &data) ||
       (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
     return std::nullopt;
   // File times count 100 ns from 1601.
@@ -70,7 +68,7 @@ std::optional<TFileStamp> FileStamp(const std::string& path) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-  const THandle file(::CreateFileW(Wide(path).c_str(), GENERIC_READ,
+  const THandle file(::CreateFileW(WideFromCore(path).c_str(), GENERIC_READ,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   LARGE_INTEGER size{};
@@ -93,7 +91,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 
 void AppendDurably(const std::string& path, std::string_view bytes) {
   MakeFolderOf(path);
-  THandle file(::CreateFileW(Wide(path).c_str(), FILE_APPEND_DATA,
+  THandle file(::CreateFileW(WideFromCore(path).c_str(), FILE_APPEND_DATA,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.Get() == INVALID_HANDLE_VALUE) Fail(path, ::GetLastError());
@@ -105,17 +103,17 @@ void ReplaceDurably(const std::string& path, std::string_view bytes) {
   MakeFolderOf(path);
   const std::string fresh = path + ".new";
   {
-    THandle file(::CreateFileW(Wide(fresh).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    THandle file(::CreateFileW(WideFromCore(fresh).c_str(), GENERIC_WRITE, 0, nullptr,
+                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.Get() == INVALID_HANDLE_VALUE) Fail(fresh, ::GetLastError());
     WriteAll(file, bytes, fresh);
     if (!file.Close()) Fail(fresh, ::GetLastError());
   }
-  if (!::MoveFileExW(Wide(fresh).c_str(), Wide(path).c_str(),
+  if (!::MoveFileExW(WideFromCore(fresh).c_str(), WideFromCore(path).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     Fail(path, ::GetLastError());
 }
 
-bool RemoveFile(const std::string& path) { return ::DeleteFileW(Wide(path).c_str()) != 0; }
+bool RemoveFile(const std::string& path) { return ::DeleteFileW(WideFromCore(path).c_str()) != 0; }
 
 }  // namespace platform
