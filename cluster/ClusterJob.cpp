@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "cluster/JobRecord.h"
 #include "jobs/RunMessages.h"
 #include "platform/platform.h"
 
@@ -66,6 +67,7 @@ TClusterJob::TClusterJob(std::string folder, const TCommandRunner& run)
 TClusterJob TClusterJob::Submit(const selection::TTextList& list, const TJobRequest& request,
                                 const std::string& resultsFolder, const TCommandRunner& run) {
   const TJobLayout layout = WriteJobFolder(list, request);
+  NoteJobTexts(request.Folder, list);
   std::string id;
   try {
     id = SubmittedJobId(run(SubmitCommand(request.Folder)));
@@ -75,6 +77,7 @@ TClusterJob TClusterJob::Submit(const selection::TTextList& list, const TJobRequ
     fs::remove_all(fs::path(request.Folder), error);
     throw;
   }
+  BeginJobRecord(request.Folder);
   WriteAll(request.Folder + kResultsFile, resultsFolder);
   WriteAll(request.Folder + kJobFile, "id " + id + "\ntexts " + std::to_string(layout.Texts) +
                                           "\nper " + std::to_string(layout.TextsPerTask) +
@@ -200,10 +203,20 @@ std::vector<std::string> TClusterJob::TextNames(const std::vector<int>& ordinals
   return names;
 }
 
+std::vector<int> TClusterJob::FinishedTexts(const std::vector<int>& failed) const {
+  std::vector<int> finished;
+  for (int ordinal = 0; ordinal < layout_.Texts; ++ordinal)
+    if (!std::binary_search(failed.begin(), failed.end(), ordinal)) finished.push_back(ordinal);
+  return finished;
+}
+
 std::string TClusterJob::Finish() {
   std::remove(RecordPath().c_str());
   succeeded_ = false;
-  if (Exists(folder_ + kStoppedFile)) return "The parsing was stopped.";
+  std::uint32_t exitStatus = 0;
+  const std::vector<int> failed = FailedTexts(exitStatus);
+  const std::string note = RecordFinishedTexts(folder_, FinishedTexts(failed), layout_.Texts);
+  if (Exists(folder_ + kStoppedFile)) return "The parsing was stopped." + note;
   const std::string notShared =
       " The texts, the parser, the model and the job's folder must be in folders that this "
       "computer shares with the cluster.";
@@ -215,17 +228,16 @@ std::string TClusterJob::Finish() {
     if (!Exists(taskFolder + kTaskStatus))
       return "The cluster's tasks did not reach the job's folder \"" + folder_ + "\"." + notShared;
   }
-  std::uint32_t exitStatus = 0;
-  const std::vector<int> failed = FailedTexts(exitStatus);
   if (!failed.empty() || exitStatus != 0) {
     const std::vector<int> named(
         failed.begin(), failed.begin() + static_cast<std::ptrdiff_t>(
                                              std::min(jobs::kNamedFailures, failed.size())));
-    return jobs::FailureMessage(failed.size(), layout_.Texts, TextNames(named), exitStatus);
+    return jobs::FailureMessage(failed.size(), layout_.Texts, TextNames(named), exitStatus) + note;
   }
   succeeded_ = true;
   return jobs::DoneMessage(layout_.Texts,
-                           static_cast<double>(NowMilliseconds() - submittedMilliseconds_) / 1000);
+                           static_cast<double>(NowMilliseconds() - submittedMilliseconds_) / 1000) +
+         note;
 }
 
 }  // namespace cluster

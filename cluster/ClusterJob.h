@@ -38,7 +38,8 @@ class TClusterJob {
   TView Follow();
   void Stop();
   // Once Follow has said that it is over: what the user is told, as after a run on this computer.
-  // The record is removed, so that the next start does not follow the job again.
+  // The texts its tasks finished go to the record of finished texts. The job's record is removed,
+  // so that the next start does not follow the job again.
   std::string Finish();
   bool Succeeded() const { return succeeded_; }
   const std::string& ResultsFolder() const { return resultsFolder_; }
@@ -49,6 +50,7 @@ class TClusterJob {
   TClusterJob(std::string folder, const TCommandRunner& run);
   void Load();
   std::vector<int> FailedTexts(std::uint32_t& exitStatus) const;
+  std::vector<int> FinishedTexts(const std::vector<int>& failed) const;
   std::vector<std::string> TextNames(const std::vector<int>& ordinals) const;
 
   std::string folder_;

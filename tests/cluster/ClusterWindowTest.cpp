@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "FormDriver.h"
 #include "RunProgram.h"
@@ -121,6 +122,14 @@ class ClusterWindowTest : public ::testing::Test {
     driver->Click("btnRun");
     return WaitForEnd();
   }
+  // The rows "Select Unparsed" ticks.
+  std::set<int> TickedUnparsed() {
+    driver->Click("btnSelUnparsed");
+    std::set<int> ticked;
+    for (int row = 0; row < driver->form.TextList().Count(); ++row)
+      if (driver->form.TextList().Entry(row).Checked) ticked.insert(row);
+    return ticked;
+  }
   std::string JobState(const std::string& id) {
     return RunProgram("squeue",
                       {"--noheader", "--array", "--states=all", "--jobs=" + Q(id), "--format=%T"})
@@ -189,10 +198,14 @@ TEST_F(ClusterWindowTest, FailedTextsAreNamedAsInALocalRun) {
   ASSERT_NE(here.find("The parsing failed for 3 of 12 texts: "), std::string::npos) << here;
   TakeResults(texts);
 
-  // A run here also counts the texts that its record of finished texts lacks; the cluster's tasks
-  // keep no such record.
-  EXPECT_EQ(RunOnCluster(4) + jobs::UnparsedNote(3, 12, {}, ""), here);
+  // The same message, down to the texts left unparsed, which "Select Unparsed" then ticks alone.
+  EXPECT_EQ(RunOnCluster(4), here);
   EXPECT_TRUE(driver->answers.openedFolders.empty());
+  std::set<int> failed;
+  for (int row = 0; row < driver->form.TextList().Count(); ++row)
+    for (const char* name : {"/text 002.txt", "/text 009.txt", "/text 010.txt"})
+      if (driver->form.TextList().Entry(row).Path == texts + name) failed.insert(row);
+  EXPECT_EQ(TickedUnparsed(), failed);
 }
 
 TEST_F(ClusterWindowTest, AKilledTaskCostsOnlyItsTexts) {
@@ -230,6 +243,8 @@ TEST_F(ClusterWindowTest, AKilledTaskCostsOnlyItsTexts) {
     const bool parsed = fs::exists(result) && fs::file_size(result) > 0;
     EXPECT_EQ(parsed, i / 2 != held / 2) << result << TaskOutputs();
   }
+  // The run is picked up where it ended.
+  EXPECT_EQ(TickedUnparsed(), (std::set<int>{first, first + 1}));
 }
 
 TEST_F(ClusterWindowTest, TheNextStartFindsARunningJobAndStopCancelsEveryTask) {
@@ -261,7 +276,9 @@ TEST_F(ClusterWindowTest, TheNextStartFindsARunningJobAndStopCancelsEveryTask) {
 
   driver->Click("btnStop");
 
-  EXPECT_EQ(WaitForEnd(), "The parsing was stopped.");
+  EXPECT_EQ(WaitForEnd(), "The parsing was stopped." + jobs::UnparsedNote(8, 8, {}, ""));
+  driver->ChooseFolder(texts);
+  EXPECT_EQ(TickedUnparsed(), (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7}));
   const std::string states = JobState(id);
   EXPECT_EQ(states.find("RUNNING"), std::string::npos) << states;
   EXPECT_EQ(states.find("PENDING"), std::string::npos) << states;
