@@ -122,14 +122,6 @@ class ClusterWindowTest : public ::testing::Test {
     driver->Click("btnRun");
     return WaitForEnd();
   }
-  // The rows "Select Unparsed" ticks.
-  std::set<int> TickedUnparsed() {
-    driver->Click("btnSelUnparsed");
-    std::set<int> ticked;
-    for (int row = 0; row < driver->form.TextList().Count(); ++row)
-      if (driver->form.TextList().Entry(row).Checked) ticked.insert(row);
-    return ticked;
-  }
   std::string JobState(const std::string& id) {
     return RunProgram("squeue",
                       {"--noheader", "--array", "--states=all", "--jobs=" + Q(id), "--format=%T"})
@@ -205,7 +197,7 @@ TEST_F(ClusterWindowTest, FailedTextsAreNamedAsInALocalRun) {
   for (int row = 0; row < driver->form.TextList().Count(); ++row)
     for (const char* name : {"/text 002.txt", "/text 009.txt", "/text 010.txt"})
       if (driver->form.TextList().Entry(row).Path == texts + name) failed.insert(row);
-  EXPECT_EQ(TickedUnparsed(), failed);
+  EXPECT_EQ(driver->SelectUnparsed(), failed);
 }
 
 TEST_F(ClusterWindowTest, AKilledTaskCostsOnlyItsTexts) {
@@ -244,7 +236,7 @@ TEST_F(ClusterWindowTest, AKilledTaskCostsOnlyItsTexts) {
     EXPECT_EQ(parsed, i / 2 != held / 2) << result << TaskOutputs();
   }
   // The run is picked up where it ended.
-  EXPECT_EQ(TickedUnparsed(), (std::set<int>{first, first + 1}));
+  EXPECT_EQ(driver->SelectUnparsed(), (std::set<int>{first, first + 1}));
 }
 
 TEST_F(ClusterWindowTest, TheNextStartFindsARunningJobAndStopCancelsEveryTask) {
@@ -278,7 +270,7 @@ TEST_F(ClusterWindowTest, TheNextStartFindsARunningJobAndStopCancelsEveryTask) {
 
   EXPECT_EQ(WaitForEnd(), "The parsing was stopped." + jobs::UnparsedNote(8, 8, {}, ""));
   driver->ChooseFolder(texts);
-  EXPECT_EQ(TickedUnparsed(), (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(driver->SelectUnparsed(), (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7}));
   const std::string states = JobState(id);
   EXPECT_EQ(states.find("RUNNING"), std::string::npos) << states;
   EXPECT_EQ(states.find("PENDING"), std::string::npos) << states;

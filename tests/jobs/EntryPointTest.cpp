@@ -69,7 +69,7 @@ TEST(WholeOutput, FailsAParserWhoseResultWasCutAndIsInvisibleOtherwise) {
   const std::string good = temp.Write("good.txt", "Dogs bark. Cats sleep.");
   const std::string failing = temp.Write("failing.txt", "fail here");
   const std::string result = temp.Path() + "/result.par";
-  // Through the real shell, whose redirection makes the output as cmd's does.
+  // The shell's redirection makes the output as cmd's does.
   const auto run = [&](bool whole, const std::string& text, const std::string& output) {
     QStringList command = {"-mx200m", "-cp",
                            QString(QUILLMARK_STANDIN_JAR) + ":" + QUILLMARK_HELPER_JAR};
@@ -77,9 +77,7 @@ TEST(WholeOutput, FailsAParserWhoseResultWasCutAndIsInvisibleOtherwise) {
     command << "edu.stanford.nlp.parser.lexparser.LexicalizedParser"
             << "-outputFormat"
             << "penn" << Q(model) << Q(text);
-    return RunProgram(
-        "/bin/sh",
-        QStringList{"-c", R"(out=$1; shift; exec java "$@" >"$out")", "sh", Q(output)} + command);
+    return RunJavaInto(output, command);
   };
   struct TCase {
     const char* what;

@@ -395,9 +395,7 @@ TEST_F(RealParserTest, TheHelperFailsTheParserWhoseResultWasCutAndChangesNothing
     command << "edu.stanford.nlp.parser.lexparser.LexicalizedParser"
             << "-outputFormat"
             << "penn,typedDependencies" << Q(model) << Q(fox);
-    return RunProgram(
-        "/bin/sh",
-        QStringList{"-c", R"(out=$1; shift; exec java "$@" >"$out")", "sh", Q(output)} + command);
+    return RunJavaInto(output, command);
   };
   EXPECT_EQ(run(false, "/dev/full").status, 0) << "Java never tells of a failed write";
   const TOutcome cut = run(true, "/dev/full");

@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <memory>
 #include <ostream>
+#include <set>
 
 #include "ui/DialogAnswers.h"
 #include "ui/QtDesktop.h"
@@ -61,6 +62,14 @@ class TFormDriver {
   }
   // A click as the mouse gives it: nothing happens on a disabled control.
   void Click(const char* name) { QTest::mouseClick(Get(name), Qt::LeftButton); }
+  // Clicks "Select Unparsed": the rows it ticked.
+  std::set<int> SelectUnparsed() {
+    Click("btnSelUnparsed");
+    std::set<int> ticked;
+    for (int row = 0; row < form.TextList().Count(); ++row)
+      if (form.TextList().Entry(row).Checked) ticked.insert(row);
+    return ticked;
+  }
 
   void ChooseFolder(const std::string& folder, std::optional<bool> clearAnswer = std::nullopt) {
     answers.folders.push_back(QString::fromStdString(folder));

@@ -16,3 +16,11 @@ TOutcome RunProgram(
     int timeoutSeconds = 120);
 
 inline QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// Runs java with `arguments` through the real /bin/sh, its standard output going to the file
+// `output` as a script's redirection sends it; the outcome holds what it printed besides.
+inline TOutcome RunJavaInto(const std::string& output, const QStringList& arguments) {
+  return RunProgram(
+      "/bin/sh",
+      QStringList{"-c", R"(out=$1; shift; exec java "$@" >"$out")", "sh", Q(output)} + arguments);
+}

@@ -64,12 +64,9 @@ class UnparsedTest : public ::testing::Test {
     driver->Click("btnRun");
     EXPECT_LE(polls, 600) << "the awaited state never came";
   }
-  // Clicks "Select Unparsed": the rows it ticked.
+  // Clicks "Select Unparsed": the rows it ticked, which the window counts too.
   std::set<int> SelectUnparsed() {
-    driver->Click("btnSelUnparsed");
-    std::set<int> ticked;
-    for (int row = 0; row < driver->form.TextList().Count(); ++row)
-      if (driver->form.TextList().Entry(row).Checked) ticked.insert(row);
+    const std::set<int> ticked = driver->SelectUnparsed();
     EXPECT_EQ(driver->form.SelectedCount(), static_cast<int>(ticked.size()));
     return ticked;
   }

@@ -28,13 +28,6 @@ class UnparsedRunTest : public ::testing::Test {
   }
 
   const std::string& Text(int row) { return driver->form.TextList().Entry(row).Path; }
-  std::set<int> SelectUnparsed() {
-    driver->Click("btnSelUnparsed");
-    std::set<int> ticked;
-    for (int row = 0; row < driver->form.TextList().Count(); ++row)
-      if (driver->form.TextList().Entry(row).Checked) ticked.insert(row);
-    return ticked;
-  }
   static std::string NotParsed(int count, int of) {
     return " " + std::to_string(count) + " of " + std::to_string(of) +
            " texts were not parsed; \"Select Unparsed\" ticks them.";
@@ -63,7 +56,7 @@ TEST_F(UnparsedRunTest, AfterAStopItTicksTheTextInProgressAndTheOnesAfter) {
             std::vector<std::string>{"The parsing was stopped." + NotParsed(3, 4) +
                                      " The half-written result \"" + held + "\" was removed."});
   EXPECT_FALSE(Exists(held));
-  EXPECT_EQ(SelectUnparsed(), (std::set<int>{1, 2, 3}));
+  EXPECT_EQ(driver->SelectUnparsed(), (std::set<int>{1, 2, 3}));
 }
 
 // A Java that crashes in the middle of a text, with a start a text and with one start.
@@ -83,14 +76,14 @@ TEST_F(UnparsedRunTest, AfterFailuresAndACrashItTicksThoseTextsOnly) {
     EXPECT_EQ(driver->Messages()[0].rfind("The parsing failed for 2 of 4 texts: ", 0), 0u)
         << driver->Messages()[0];
     EXPECT_TRUE(driver->Messages()[0].ends_with(NotParsed(2, 4))) << driver->Messages()[0];
-    EXPECT_EQ(SelectUnparsed(), (std::set<int>{0, 2}));
+    EXPECT_EQ(driver->SelectUnparsed(), (std::set<int>{0, 2}));
   }
 }
 
 TEST_F(UnparsedRunTest, ChangedTextsAndResultsAndHandWrittenResultsCountAsUnparsed) {
   driver->Click("btnRun");
   ASSERT_EQ(driver->Messages().size(), 1u);
-  EXPECT_EQ(SelectUnparsed(), std::set<int>{});
+  EXPECT_EQ(driver->SelectUnparsed(), std::set<int>{});
 
   WriteWindowsFile(Text(0), "text edited");
   ::DeleteFileA(OutputPath(Text(1)).c_str());
@@ -101,7 +94,7 @@ TEST_F(UnparsedRunTest, ChangedTextsAndResultsAndHandWrittenResultsCountAsUnpars
   driver->ChooseFolder(texts, false);
 
   std::set<std::string> names;
-  for (const int row : SelectUnparsed()) names.insert(Text(row).substr(texts.size() + 1));
+  for (const int row : driver->SelectUnparsed()) names.insert(Text(row).substr(texts.size() + 1));
   EXPECT_EQ(names, (std::set<std::string>{"t0.txt", "t1.txt", "t2.txt", "new.txt", "by hand.txt"}));
 }
 
