@@ -74,7 +74,7 @@ std::string RecordFinishedTexts(const std::string& jobFolder, const std::vector<
                                 int texts) {
   const TNote note(jobFolder);
   if (!note.Read())
-    return jobs::UnparsedNote(texts, texts, {}, "its list of the job's texts is gone.");
+    return jobs::UnparsedNote(texts, texts, {}, "the job's list of its texts is gone.");
   std::vector<record::TRunText> done;
   for (const int ordinal : finished) {
     if (ordinal < 0 || static_cast<std::size_t>(ordinal) >= note.Texts().size()) continue;
