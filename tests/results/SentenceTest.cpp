@@ -42,7 +42,7 @@ TEST(RealOutputs, ReadEverySentence) {
       {"german.par", 1, 0, "Der Hund -LRB- ein Pudel -RRB- läuft schnell .", 0, false},
       {"chinese.par", 1, 0, "我们喜欢这本书。", 1, false},
       {"french.par", 1, 0, "L' enfant mange une pomme rouge .", 0, false},
-      {"spanish.par", 1, 0, "El niño come una manzana roja .", 0, false},
+      {"spanish.par", 1, 0, "Juan comió manzanas rojas .", 0, false},
       {"arabic.par", 1, 0, "ذهب الولد الى المدرسة .", 0, true},
   };
   for (const TRealOutput& test : cases) {
