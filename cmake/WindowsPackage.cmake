@@ -15,6 +15,7 @@ set(_license_sources
     GPL-3.txt /usr/share/common-licenses/GPL-3
     Qt.txt /usr/share/doc/libqt6core6/copyright
     PCRE2.txt /usr/share/doc/libpcre2-8-0/copyright
+    zlib.txt /usr/share/doc/libz-mingw-w64-dev/copyright
     GCC-runtime.txt /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright
     mingw-w64.txt /usr/share/doc/mingw-w64-x86-64-dev/copyright)
 set(_license_names README.txt)

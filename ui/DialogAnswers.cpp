@@ -38,4 +38,18 @@ std::optional<QString> TDialogAnswers::Answer(QFileDialog& dialog, TFileAnswers&
   return answer;
 }
 
+std::optional<int> TDialogAnswers::Answer(QDialog& dialog, const QListWidget& list) {
+  TShownDialog& record = shown.emplace_back();
+  record.objectName = dialog.objectName();
+  record.title = dialog.windowTitle();
+  for (int row = 0; row < list.count(); ++row) record.items << list.item(row)->text();
+  if (listChoices.empty()) return std::nullopt;
+  const std::optional<QString> answer = listChoices.front();
+  listChoices.pop_front();
+  if (!answer) return std::nullopt;
+  for (int row = 0; row < list.count(); ++row)
+    if (list.item(row)->text().startsWith(*answer)) return row;
+  return std::nullopt;
+}
+
 }  // namespace ui

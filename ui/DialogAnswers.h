@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFileDialog>
+#include <QListWidget>
 #include <QMessageBox>
 #include <deque>
 #include <optional>
@@ -20,6 +21,7 @@ struct TShownDialog {
   QString checkBoxText;
   QString folder;  // where a file dialog opens
   QStringList nameFilters;
+  QStringList items;  // what a list to choose from offers
 };
 
 // Next answers for the desktop's dialogs and boxes, so that tests run the real dialog code
@@ -32,11 +34,15 @@ class TDialogAnswers {
   std::deque<bool> confirms;  // Yes or No
   std::deque<bool> silences;  // whether to tick a box's "don't show this again"
   TFileAnswers folders, modelFiles, saveNames, resultFiles, exportNames;
+  // The item to choose from a list by its text's start (a model's file name), or nothing to cancel.
+  TFileAnswers listChoices;
   std::vector<TShownDialog> shown;
   std::vector<std::string> openedFolders;  // what the file browser was asked to open
 
   void Answer(QMessageBox& box);
   std::optional<QString> Answer(QFileDialog& dialog, TFileAnswers& answers);
+  // The row chosen from `list` in `dialog`; nothing when cancelled or when no item starts so.
+  std::optional<int> Answer(QDialog& dialog, const QListWidget& list);
 };
 
 }  // namespace ui

@@ -1,7 +1,12 @@
 #include "ui/QtDesktop.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QVBoxLayout>
 
 #include "platform/platform.h"
 #include "ui/DisplayText.h"
@@ -83,7 +88,8 @@ std::optional<std::string> TQtDesktop::ChooseFolder(const std::string& initialFo
 
 std::optional<std::string> TQtDesktop::ChooseModelFile(const std::string& initialFolder) {
   QFileDialog dialog(owner_, {}, ToDisplay(initialFolder),
-                     QStringLiteral("Standford Parser File (*.ser.gz)"));
+                     QStringLiteral("Standford Parser File (*.ser.gz);;"
+                                    "The parser's models archive, or its zip (*.jar *.zip)"));
   dialog.setObjectName(QStringLiteral("OpenDialog1"));
   dialog.setFileMode(QFileDialog::AnyFile);  // the model need not exist yet
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -97,6 +103,45 @@ std::optional<std::string> TQtDesktop::ChooseSaveName(const std::string& initial
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   return Chosen(dialog, &TDialogAnswers::saveNames);
+}
+
+std::optional<std::size_t> TQtDesktop::ChooseArchiveModel(
+    const std::string& archive, const std::vector<modelarchive::TArchiveModel>& models) {
+  QDialog dialog(owner_);
+  dialog.setObjectName(QStringLiteral("ArchiveModelDialog"));
+  dialog.setWindowTitle(QStringLiteral("Load Parser"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* label = new QLabel(QStringLiteral("Which model of \"%1\" shall be loaded? It is unpacked "
+                                          "into your data folder first.")
+                               .arg(ToDisplay(archive)),
+                           &dialog);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  layout->addWidget(label);
+  auto* list = new QListWidget(&dialog);
+  for (const modelarchive::TArchiveModel& model : models) {
+    QString text = ToDisplay(model.FileName);
+    if (!model.Language.empty()) text += QStringLiteral(" (%1)").arg(ToDisplay(model.Language));
+    text += QStringLiteral(", ") + QLocale().formattedDataSize(static_cast<qint64>(model.Size));
+    auto* item = new QListWidgetItem(text, list);
+    item->setToolTip(PlainToolTip(ToDisplay(model.Path)));
+  }
+  list->setCurrentRow(0);
+  layout->addWidget(list);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
+  layout->addWidget(buttons);
+  dialog.resize(480, 360);
+  std::optional<int> row;
+  if (answers_) {
+    row = answers_->Answer(dialog, *list);
+  } else if (dialog.exec() == QDialog::Accepted && list->currentRow() >= 0) {
+    row = list->currentRow();
+  }
+  if (!row) return std::nullopt;
+  return static_cast<std::size_t>(*row);
 }
 
 std::optional<std::string> TQtDesktop::ChooseResultFile(const std::string& initialFolder) {

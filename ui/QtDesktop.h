@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "modelarchive/ModelArchive.h"
 #include "selection/Prompts.h"
 #include "ui/DialogAnswers.h"
 
@@ -30,6 +31,9 @@ class TQtDesktop : public selection::TPrompts {
   std::optional<std::string> ChooseFolder(const std::string& initialFolder);
   std::optional<std::string> ChooseModelFile(const std::string& initialFolder);
   std::optional<std::string> ChooseSaveName(const std::string& initialFolder);
+  // Which of the models listed in `archive` to load; nothing when cancelled.
+  std::optional<std::size_t> ChooseArchiveModel(
+      const std::string& archive, const std::vector<modelarchive::TArchiveModel>& models);
   // The parser's result to view, and the name to export a picture or text under, with a filter
   // such as "SVG picture (*.svg)"; nothing when cancelled.
   std::optional<std::string> ChooseResultFile(const std::string& initialFolder);

@@ -22,6 +22,7 @@
 #include "results/ResultFile.h"
 #include "selection/PathFilter.h"
 #include "ui/AboutPage.h"
+#include "ui/ArchiveModel.h"
 #include "ui/DisplayText.h"
 #include "ui/DroppedFiles.h"
 #include "ui/ProgramInfo.h"
@@ -297,8 +298,19 @@ void TForm1::btnLoadParserClick() {
   // data folder rather than in its own.
   const std::string archiveFolder = jobs::ArchiveFolder(programFolder_);
   const std::string models = archiveFolder + std::string(jobs::kModelsFolder);
-  if (const auto file =
-          desktop_.ChooseModelFile(platform::IsFolder(models) ? models : archiveFolder)) {
+  auto file = desktop_.ChooseModelFile(platform::IsFolder(models) ? models : archiveFolder);
+  // A model still packed in the archive people download is unpacked first; the window waits.
+  if (file && modelarchive::IsModelArchive(*file)) {
+    SetWindowEnabled(false);
+    try {
+      file = ui::ModelFromArchive(desktop_, this, *file);
+    } catch (...) {
+      SetWindowEnabled(true);
+      throw;
+    }
+    SetWindowEnabled(true);
+  }
+  if (file) {
     modelPath_ = *file;
     const std::string name =
         modelPath_.substr(platform::LastSeparator(modelPath_, platform::PathSeparator()) + 1);

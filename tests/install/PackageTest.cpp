@@ -54,8 +54,9 @@ TEST_F(PackageTest, LintianFindsNoErrorsAndNoWarnings) {
 
 TEST_F(PackageTest, NeedsTheLibrariesItLinksQtsPlatformPluginsAndAJavaRuntime) {
   const TOutcome depends = RunProgram("dpkg-deb", {"--field", Q(deb), "Depends"});
-  for (const char* package : {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6",
-                              "libpcre2-8-0", "qt6-qpa-plugins", "default-jre | java-runtime"})
+  for (const char* package :
+       {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libpcre2-8-0",
+        "zlib1g", "qt6-qpa-plugins", "default-jre | java-runtime"})
     EXPECT_NE(depends.output.find(package), std::string::npos) << depends.output;
   const TOutcome contents = RunProgram("dpkg-deb", {"--contents", Q(deb)});
   EXPECT_NE(contents.output.find("./usr/bin/quillmark -> ../lib/quillmark/quillmark"),

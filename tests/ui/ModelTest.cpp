@@ -10,6 +10,7 @@
 
 #include "FormDriver.h"
 #include "TempFolder.h"
+#include "ZipWriter.h"
 #include "platform/platform.h"
 
 namespace {
@@ -171,6 +172,89 @@ TEST_F(ModelTest, LoadParserOpensWhereTheModelsAre) {
   driver->ChooseModel(temp.Write("program/models/german.ser.gz", kGerman));
   ASSERT_FALSE(driver->answers.shown.empty());
   EXPECT_EQ(driver->answers.shown.back().folder, QString::fromStdString(program + "models"));
+}
+
+// The parser's models archive, as its release has it and as the parser's zip holds it, chosen in
+// "Load Parser": the chosen model is unpacked into the user's data folder, asked what it is, and
+// run; cancelling the choice keeps the model there was.
+TEST_F(ModelTest, AModelIsLoadedFromTheModelsArchiveOrTheZipHoldingIt) {
+  const std::string lexparser = "edu/stanford/nlp/models/lexparser/";
+  const std::string jar = ZipBytes({{"META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n"},
+                                    {lexparser + "englishPCFG.ser.gz", "language English\n", false},
+                                    {lexparser + "germanPCFG.ser.gz", kGerman}});
+  const std::string unpacked =
+      temp.Path() + "/data/quillmark/models/stanford-parser-3.9.2-models/germanPCFG.ser.gz";
+  for (const std::string& archive :
+       {temp.Write("downloads/stanford-parser-3.9.2-models.jar", jar),
+        temp.Write("downloads/stanford-parser-full-2018-10-17.zip",
+                   ZipBytes({{"stanford-parser-full-2018-10-17/stanford-parser.jar", "classes"},
+                             {"stanford-parser-full-2018-10-17/stanford-parser-3.9.2-models.jar",
+                              jar}}))}) {
+    SCOPED_TRACE(archive);
+    fs::remove_all(temp.Path() + "/data");
+    fs::remove(texts + "/de.par");
+    driver->ForgetShown();
+    driver->answers.listChoices.push_back(QStringLiteral("germanPCFG.ser.gz"));
+
+    ChooseAndWait(archive);
+
+    const auto shown = std::find_if(
+        driver->answers.shown.begin(), driver->answers.shown.end(),
+        [](const ui::TShownDialog& d) { return d.objectName == "ArchiveModelDialog"; });
+    ASSERT_NE(shown, driver->answers.shown.end());
+    ASSERT_EQ(shown->items.size(), 2);
+    EXPECT_TRUE(shown->items[0].startsWith("englishPCFG.ser.gz (English), "))
+        << shown->items[0].toStdString();
+    EXPECT_TRUE(shown->items[1].startsWith("germanPCFG.ser.gz (German), "))
+        << shown->items[1].toStdString();
+    EXPECT_EQ(driver->form.ModelPath(), unpacked);
+    EXPECT_EQ(ReadFile(unpacked), kGerman);
+    EXPECT_EQ(driver->Text("lbParser"), "Parser:  germanPCFG.ser.gz");
+    EXPECT_EQ(ModelText(), "German model: it gives trees only");
+    driver->Click("btnRun");
+    ASSERT_EQ(driver->Errors(), std::vector<std::string>{});
+    EXPECT_TRUE(Result().starts_with("(ROOT (S (X Der) (X Hund)")) << Result();
+
+    driver->answers.listChoices.push_back(std::nullopt);
+    driver->ChooseModel(archive);
+    EXPECT_EQ(driver->form.ModelPath(), unpacked) << "cancelled";
+  }
+}
+
+// A damaged archive is refused with a message; the model chosen before stays, and so does the
+// window's use.
+TEST_F(ModelTest, ADamagedArchiveIsRefusedWithAMessage) {
+  const std::string model = temp.Write("models/english.ser.gz", "language English\n");
+  ChooseAndWait(model);
+  const std::string german = "edu/stanford/nlp/models/lexparser/germanPCFG.ser.gz";
+  const std::string jar = ZipBytes({{german, kGerman, false}});
+  std::string badCrc = jar;
+  badCrc[badCrc.find(kGerman) + 5] ^= 1;
+  const std::string folder = temp.Path() + "/downloads/";
+  const std::pair<std::string, std::string> cases[] = {
+      {temp.Write("downloads/not-a-zip.zip", "<html>Not found</html>\n"),
+       "\"" + folder + "not-a-zip.zip\" is not a zip archive, or it is cut short"},
+      {temp.Write("downloads/cut-models.jar", jar.substr(0, jar.size() - 30)),
+       "\"" + folder + "cut-models.jar\" is not a zip archive, or it is cut short"},
+      {temp.Write("downloads/bad-models.jar", badCrc),
+       "\"" + german + "\" in \"" + folder +
+           "bad-models.jar\" is damaged: its content does not match its CRC-32."},
+  };
+  for (const auto& [archive, message] : cases) {
+    SCOPED_TRACE(archive);
+    driver->ForgetShown();
+    driver->answers.listChoices.push_back(QStringLiteral("germanPCFG.ser.gz"));
+
+    driver->ChooseModel(archive);
+
+    ASSERT_EQ(driver->Errors().size(), 1u);
+    EXPECT_EQ(driver->Errors()[0].rfind(message, 0), 0u) << driver->Errors()[0];
+    EXPECT_EQ(driver->form.ModelPath(), model);
+    EXPECT_EQ(ModelText(), "English model");
+    EXPECT_TRUE(driver->Enabled("btnLoadParser"));
+    EXPECT_TRUE(driver->Enabled("btnRun"));
+    driver->answers.listChoices.clear();
+  }
 }
 
 }  // namespace
