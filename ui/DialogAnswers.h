@@ -20,6 +20,7 @@ struct TShownDialog {
   QString checkBoxText;
   QString folder;  // where a file dialog opens
   QStringList nameFilters;
+  QWidget* owner = nullptr;  // the window it belongs to
 };
 
 // Next answers for the desktop's dialogs and boxes, so that tests run the real dialog code
