@@ -64,7 +64,8 @@ int HighPoint(int slot) { return 3 * slot; }
 TArcPlan::TArcPlan(const TSentence& sentence, const std::vector<int>& slotOfWord, int slots,
                    const TMeasure& measure, const TLayoutOptions& options)
     : options_(options),
-      halfWidth_(static_cast<std::size_t>(slots)),
+      endsHalf_(static_cast<std::size_t>(slots)),
+      extra_(static_cast<std::size_t>(slots)),
       deepestEnd_(3 * static_cast<std::size_t>(slots)),
       endsAt_(3 * static_cast<std::size_t>(slots)) {
   const auto slotOf = [&](int word) { return slotOfWord[static_cast<std::size_t>(word - 1)]; };
@@ -123,7 +124,7 @@ TArcPlan::TArcPlan(const TSentence& sentence, const std::vector<int>& slotOfWord
     });
     if (!ends.empty()) deepestEnd_[point] = arcs_[static_cast<std::size_t>(ends.front())].Level;
     const int slot = static_cast<int>(point / 3);
-    double& half = halfWidth_[static_cast<std::size_t>(slot)];
+    double& half = endsHalf_[static_cast<std::size_t>(slot)];
     for (std::size_t step = 0; step < ends.size(); ++step) {
       TArc& arc = arcs_[static_cast<std::size_t>(ends[step])];
       const int offset = static_cast<int>(step) + 1;
@@ -143,8 +144,8 @@ bool TArcPlan::Widen(const std::vector<double>& slotX) {
                         slotX[static_cast<std::size_t>(arc.Low)] - arc.LowEnd * options_.ArcEndStep;
     const double short_ = arc.LabelWidth + 2 * options_.ArcLabelPadding - span;
     if (short_ <= 0) continue;
-    halfWidth_[static_cast<std::size_t>(arc.Low)] += short_ / 2 + 1;
-    halfWidth_[static_cast<std::size_t>(arc.High)] += short_ / 2 + 1;
+    extra_[static_cast<std::size_t>(arc.Low)] += short_ / 2 + 1;
+    extra_[static_cast<std::size_t>(arc.High)] += short_ / 2 + 1;
     widened = true;
   }
   return widened;
@@ -154,9 +155,9 @@ void TArcPlan::WidenFully() {
   for (const TArc& arc : arcs_) {
     if (arc.Low == arc.High) continue;
     for (const auto [slot, offset] : {std::pair{arc.Low, arc.LowEnd}, {arc.High, -arc.HighEnd}}) {
-      double& half = halfWidth_[static_cast<std::size_t>(slot)];
-      half = std::max(half,
-                      offset * options_.ArcEndStep + arc.LabelWidth / 2 + options_.ArcLabelPadding);
+      double& extra = extra_[static_cast<std::size_t>(slot)];
+      extra = std::max(
+          extra, offset * options_.ArcEndStep + arc.LabelWidth / 2 + options_.ArcLabelPadding);
     }
   }
 }

@@ -4,6 +4,7 @@
 // and name. In O(n log n) for n dependencies.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "results/Sentence.h"
@@ -18,13 +19,17 @@ class TArcPlan {
   TArcPlan(const TSentence& sentence, const std::vector<int>& slotOfWord, int slots,
            const TMeasure& measure, const TLayoutOptions& options);
 
-  // Half the width a place on the words' line needs for the ends and the names of its arcs.
-  double HalfWidth(int slot) const { return halfWidth_[static_cast<std::size_t>(slot)]; }
+  // Half the width a place on the words' line takes, whose text takes `textHalf` on either side:
+  // room for the ends of its arcs, and more where their names need it.
+  double HalfWidth(int slot, double textHalf) const {
+    const auto at = static_cast<std::size_t>(slot);
+    return std::max(textHalf, endsHalf_[at]) + extra_[at];
+  }
   // With the places' centres at `slotX`, widens the places whose arcs are too short for their
   // names; false when every name fits. Words are spread only where a name needs it.
   bool Widen(const std::vector<double>& slotX);
   // Widens every place to hold half of each of its arcs' names beside its ends, which fits every
-  // name whatever the places' centres.
+  // name wherever the places are.
   void WidenFully();
 
   // The arcs, with the places' centres at `slotX` and the arcs leaving the words at `top`.
@@ -41,7 +46,8 @@ class TArcPlan {
 
   const TLayoutOptions& options_;
   std::vector<TArc> arcs_;
-  std::vector<double> halfWidth_;
+  std::vector<double> endsHalf_;  // room for the ends of a place's arcs
+  std::vector<double> extra_;     // room for their names
   // For each point under the words (three a place: ends of arcs leaving to the left, the root's
   // arc, ends of arcs leaving to the right), the deepest level of an arc ending there.
   std::vector<int> deepestEnd_;

@@ -81,8 +81,8 @@ class TLayouter {
       right = 0;
       for (std::size_t word = 0; word < sentence_.Words.size(); ++word) {
         const double half =
-            std::max({measure_(sentence_.Words[word]) / 2, measure_(tagText(word)) / 2,
-                      SlotHalfWidth(static_cast<int>(word))});
+            SlotHalfWidth(static_cast<int>(word),
+                          std::max(measure_(sentence_.Words[word]), measure_(tagText(word))) / 2);
         wordX_[word] = (word == 0 ? 0 : right + options_.Gap) + half;
         right = wordX_[word] + half;
       }
@@ -137,7 +137,9 @@ class TLayouter {
       slotX[static_cast<std::size_t>(slotOfWord_[word])] = wordX_[word];
     return slotX;
   }
-  double SlotHalfWidth(int slot) const { return arcs_ && slot >= 0 ? arcs_->HalfWidth(slot) : 0; }
+  double SlotHalfWidth(int slot, double textHalf) const {
+    return arcs_ && slot >= 0 ? arcs_->HalfWidth(slot, textHalf) : textHalf;
+  }
 
   // The deepest row a visible node takes; marks the visible nodes.
   int Depth(int node, int row = 0) {
@@ -173,7 +175,7 @@ class TLayouter {
     double width = measure_(tree.Label);
     if (tree.Word >= 0) width = std::max(width, measure_(sentence_.Words[tree.Word]));
     if (IsCollapsed(node)) width = std::max(width, measure_(CollapsedText(node)));
-    width = std::max(width, 2 * SlotHalfWidth(slotOfNode_[node]));
+    width = 2 * SlotHalfWidth(slotOfNode_[node], width / 2);
     if (tree.Children.empty() || IsCollapsed(node)) {
       shape.Left = -width / 2;
       shape.Right = width / 2;
