@@ -32,7 +32,8 @@ class TLayouter {
         visible_(sentence.Nodes.size()),
         rows_(sentence.Nodes.size()),
         slotOfNode_(sentence.Nodes.size(), -1),
-        slotOfWord_(sentence.Words.size(), 0) {}
+        slotOfWord_(sentence.Words.size(), 0),
+        textWidth_(sentence.Nodes.size(), -1) {}
 
   TTreeLayout Run() {
     layout_.LineHeight = options_.LineHeight;
@@ -76,13 +77,14 @@ class TLayouter {
       return tagOf[word] >= 0 ? sentence_.Nodes[static_cast<std::size_t>(tagOf[word])].Label
                               : std::string();
     };
+    std::vector<double> textHalf(sentence_.Words.size());
+    for (std::size_t word = 0; word < textHalf.size(); ++word)
+      textHalf[word] = std::max(measure_(sentence_.Words[word]), measure_(tagText(word))) / 2;
     double right = 0;
     FitArcNames([&] {
       right = 0;
       for (std::size_t word = 0; word < sentence_.Words.size(); ++word) {
-        const double half =
-            SlotHalfWidth(static_cast<int>(word),
-                          std::max(measure_(sentence_.Words[word]), measure_(tagText(word))) / 2);
+        const double half = SlotHalfWidth(static_cast<int>(word), textHalf[word]);
         wordX_[word] = (word == 0 ? 0 : right + options_.Gap) + half;
         right = wordX_[word] + half;
       }
@@ -168,14 +170,22 @@ class TLayouter {
     return text;
   }
 
+  // The widest text a node shows, measured once for all the tries at placing the words.
+  double TextWidth(int node) {
+    double& width = textWidth_[static_cast<std::size_t>(node)];
+    if (width >= 0) return width;
+    const TTreeNode& tree = sentence_.Nodes[node];
+    width = measure_(tree.Label);
+    if (tree.Word >= 0) width = std::max(width, measure_(sentence_.Words[tree.Word]));
+    if (IsCollapsed(node)) width = std::max(width, measure_(CollapsedText(node)));
+    return width;
+  }
+
   void Shape(int node) {
     const TTreeNode& tree = sentence_.Nodes[node];
     TShape& shape = shapes_[node];
     shape.ChildX.clear();
-    double width = measure_(tree.Label);
-    if (tree.Word >= 0) width = std::max(width, measure_(sentence_.Words[tree.Word]));
-    if (IsCollapsed(node)) width = std::max(width, measure_(CollapsedText(node)));
-    width = 2 * SlotHalfWidth(slotOfNode_[node], width / 2);
+    const double width = 2 * SlotHalfWidth(slotOfNode_[node], TextWidth(node) / 2);
     if (tree.Children.empty() || IsCollapsed(node)) {
       shape.Left = -width / 2;
       shape.Right = width / 2;
@@ -297,6 +307,7 @@ class TLayouter {
   std::vector<int> rows_;
   std::vector<int> slotOfNode_;
   std::vector<int> slotOfWord_;
+  std::vector<double> textWidth_;
   int slots_ = 0;
   std::optional<TArcPlan> arcs_;
   TTreeLayout layout_;
