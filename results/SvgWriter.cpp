@@ -65,7 +65,7 @@ std::string WriteSvg(const TTreeLayout& layout, const TSvgStyle& style) {
   svg += "</g>\n<g stroke=\"#2e7d32\" stroke-width=\"1\" fill=\"none\">\n";
   for (const TPlacedArc& arc : layout.Arcs) {
     svg += "<path d=\"M" + Number(arc.FromX) + " " + Number(arc.Top) + " V" + Number(arc.Bottom) +
-           " H" + Number(arc.ToX) + " V" + Number(arc.Top) + "\"/>\n";
+           (arc.Root ? "" : " H" + Number(arc.ToX) + " V" + Number(arc.Top)) + "\"/>\n";
     // The arrow's head, at the dependent's word.
     svg += "<path d=\"M" + Number(arc.ToX - 3) + " " + Number(arc.Top + 5) + " L" +
            Number(arc.ToX) + " " + Number(arc.Top) + " L" + Number(arc.ToX + 3) + " " +
@@ -82,9 +82,8 @@ std::string WriteSvg(const TTreeLayout& layout, const TSvgStyle& style) {
            Colour(label.Kind) + "\">" + Escaped(label.Text) + "</text>\n";
   }
   for (const TPlacedArc& arc : layout.Arcs)
-    svg += "<text x=\"" + Number((arc.FromX + arc.ToX) / 2) + "\" y=\"" +
-           Number(arc.Bottom + baseline) + "\" fill=\"#2e7d32\">" + Escaped(arc.Relation) +
-           "</text>\n";
+    svg += "<text x=\"" + Number(arc.LabelX) + "\" y=\"" + Number(arc.LabelY + baseline) +
+           "\" fill=\"#2e7d32\">" + Escaped(arc.Relation) + "</text>\n";
   return svg + "</g>\n</svg>\n";
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+
+#include "results/ArcLayout.h"
 
 namespace results {
 namespace {
@@ -27,19 +30,27 @@ class TLayouter {
         nodeX_(sentence.Nodes.size()),
         wordX_(sentence.Words.size()),
         visible_(sentence.Nodes.size()),
-        rows_(sentence.Nodes.size()) {}
+        rows_(sentence.Nodes.size()),
+        slotOfNode_(sentence.Nodes.size(), -1),
+        slotOfWord_(sentence.Words.size(), 0),
+        textWidth_(sentence.Nodes.size(), -1) {}
 
   TTreeLayout Run() {
     layout_.LineHeight = options_.LineHeight;
+    if (!options_.Tree) return RunWordsOnly();
     const int depth = Depth(0);
-    Shape(0);
-    Place(0, -shapes_[0].Left);
+    Slots(0);
+    PlanArcs();
+    FitArcNames([this] {
+      Shape(0);
+      Place(0, -shapes_[0].Left);
+    });
     const double wordsY = RowY(depth + 1);
     for (std::size_t node = 0; node < sentence_.Nodes.size(); ++node)
       if (visible_[node]) AddNode(static_cast<int>(node), wordsY);
     layout_.Width = shapes_[0].Right - shapes_[0].Left;
     layout_.Height = wordsY + options_.LineHeight;
-    if (options_.Dependencies) AddArcs(wordsY + options_.LineHeight + options_.Gap / 2);
+    AddArcs(wordsY + options_.LineHeight + options_.Gap / 2);
     Frame();
     return std::move(layout_);
   }
@@ -50,6 +61,87 @@ class TLayouter {
            !sentence_.Nodes[node].Children.empty();
   }
   double RowY(int row) const { return row * (options_.LineHeight + options_.RowGap); }
+
+  // Without the tree: each word with its tag under it, side by side, and the arcs below. Long
+  // sentences fit in a window's height this way.
+  TTreeLayout RunWordsOnly() {
+    for (std::size_t word = 0; word < slotOfWord_.size(); ++word)
+      slotOfWord_[word] = static_cast<int>(word);
+    slots_ = static_cast<int>(sentence_.Words.size());
+    PlanArcs();
+    std::vector<int> tagOf(sentence_.Words.size(), -1);
+    for (std::size_t node = 0; node < sentence_.Nodes.size(); ++node)
+      if (sentence_.Nodes[node].Word >= 0)
+        tagOf[static_cast<std::size_t>(sentence_.Nodes[node].Word)] = static_cast<int>(node);
+    const auto tagText = [&](std::size_t word) {
+      return tagOf[word] >= 0 ? sentence_.Nodes[static_cast<std::size_t>(tagOf[word])].Label
+                              : std::string();
+    };
+    std::vector<double> textHalf(sentence_.Words.size());
+    for (std::size_t word = 0; word < textHalf.size(); ++word)
+      textHalf[word] = std::max(measure_(sentence_.Words[word]), measure_(tagText(word))) / 2;
+    double right = 0;
+    FitArcNames([&] {
+      right = 0;
+      for (std::size_t word = 0; word < sentence_.Words.size(); ++word) {
+        const double half = SlotHalfWidth(static_cast<int>(word), textHalf[word]);
+        wordX_[word] = (word == 0 ? 0 : right + options_.Gap) + half;
+        right = wordX_[word] + half;
+      }
+    });
+    for (std::size_t word = 0; word < sentence_.Words.size(); ++word) {
+      const double x = wordX_[word];
+      AddLabel(sentence_.Words[word], TLabelKind::Word, tagOf[word], static_cast<int>(word), x, 0);
+      layout_.Labels.back().Marked = WordMarked(static_cast<int>(word));
+      if (tagOf[word] >= 0) {
+        AddLabel(tagText(word), TLabelKind::Tag, tagOf[word], -1, x, options_.LineHeight);
+        layout_.Labels.back().Marked = NodeMarked(tagOf[word]);
+      }
+    }
+    layout_.Width = right;
+    layout_.Height = 2 * options_.LineHeight;
+    AddArcs(2 * options_.LineHeight + options_.Gap / 2);
+    Frame();
+    return std::move(layout_);
+  }
+
+  // The places on the words' line, in sentence order: a word, or a collapsed phrase's words.
+  void Slots(int node) {
+    const TTreeNode& tree = sentence_.Nodes[node];
+    if (IsCollapsed(node) || tree.Word >= 0 || tree.Children.empty()) {
+      const auto [first, last] = Span(node);
+      for (int word = first; word <= last; ++word) slotOfWord_[word] = slots_;
+      slotOfNode_[node] = slots_++;
+      return;
+    }
+    for (const int child : tree.Children) Slots(child);
+  }
+
+  void PlanArcs() {
+    if (options_.Dependencies) arcs_.emplace(sentence_, slotOfWord_, slots_, measure_, options_);
+  }
+  // Places the words with `placeWords`, again with wider places where an arc's name did not fit
+  // between its ends; after a few tries, with room for every name.
+  void FitArcNames(const std::function<void()>& placeWords) {
+    for (int tries = 0;; ++tries) {
+      placeWords();
+      if (!arcs_ || !arcs_->Widen(SlotX())) return;
+      if (tries == 3) {
+        arcs_->WidenFully();
+        placeWords();
+        return;
+      }
+    }
+  }
+  std::vector<double> SlotX() const {
+    std::vector<double> slotX(static_cast<std::size_t>(slots_));
+    for (std::size_t word = 0; word < slotOfWord_.size(); ++word)
+      slotX[static_cast<std::size_t>(slotOfWord_[word])] = wordX_[word];
+    return slotX;
+  }
+  double SlotHalfWidth(int slot, double textHalf) const {
+    return arcs_ && slot >= 0 ? arcs_->HalfWidth(slot, textHalf) : textHalf;
+  }
 
   // The deepest row a visible node takes; marks the visible nodes.
   int Depth(int node, int row = 0) {
@@ -78,12 +170,22 @@ class TLayouter {
     return text;
   }
 
+  // The widest text a node shows, measured once for all the tries at placing the words.
+  double TextWidth(int node) {
+    double& width = textWidth_[static_cast<std::size_t>(node)];
+    if (width >= 0) return width;
+    const TTreeNode& tree = sentence_.Nodes[node];
+    width = measure_(tree.Label);
+    if (tree.Word >= 0) width = std::max(width, measure_(sentence_.Words[tree.Word]));
+    if (IsCollapsed(node)) width = std::max(width, measure_(CollapsedText(node)));
+    return width;
+  }
+
   void Shape(int node) {
     const TTreeNode& tree = sentence_.Nodes[node];
     TShape& shape = shapes_[node];
-    double width = measure_(tree.Label);
-    if (tree.Word >= 0) width = std::max(width, measure_(sentence_.Words[tree.Word]));
-    if (IsCollapsed(node)) width = std::max(width, measure_(CollapsedText(node)));
+    shape.ChildX.clear();
+    const double width = 2 * SlotHalfWidth(slotOfNode_[node], TextWidth(node) / 2);
     if (tree.Children.empty() || IsCollapsed(node)) {
       shape.Left = -width / 2;
       shape.Right = width / 2;
@@ -105,7 +207,11 @@ class TLayouter {
 
   void Place(int node, double x) {
     nodeX_[node] = x;
-    if (IsCollapsed(node)) return;
+    if (IsCollapsed(node)) {
+      const auto [first, last] = Span(node);
+      for (int word = first; word <= last; ++word) wordX_[word] = x;
+      return;
+    }
     const TTreeNode& tree = sentence_.Nodes[node];
     if (tree.Word >= 0) wordX_[tree.Word] = x;
     for (std::size_t i = 0; i < tree.Children.size(); ++i)
@@ -140,10 +246,7 @@ class TLayouter {
       const auto [first, last] = Span(node);
       AddLabel(CollapsedText(node), TLabelKind::CollapsedWords, node, first, x, wordsY);
       TPlacedLabel& words = layout_.Labels.back();
-      for (int word = first; word <= last; ++word) {
-        words.Marked = words.Marked || WordMarked(word);
-        wordX_[word] = x;
-      }
+      for (int word = first; word <= last; ++word) words.Marked = words.Marked || WordMarked(word);
       const double half = words.Width / 2;
       layout_.Lines.push_back({x, below, x - half, wordsY});
       layout_.Lines.push_back({x, below, x + half, wordsY});
@@ -155,41 +258,10 @@ class TLayouter {
   }
 
   void AddArcs(double top) {
-    struct TSpan {
-      int Low, High;
-      std::size_t Dependency;
-    };
-    std::vector<TSpan> spans;
-    for (std::size_t i = 0; i < sentence_.Dependencies.size(); ++i) {
-      const TDependency& dependency = sentence_.Dependencies[i];
-      if (dependency.Governor == 0) continue;
-      spans.push_back({std::min(dependency.Governor, dependency.Dependent),
-                       std::max(dependency.Governor, dependency.Dependent), i});
-    }
-    // An arc goes below every arc it spans.
-    std::sort(spans.begin(), spans.end(),
-              [](const TSpan& a, const TSpan& b) { return a.High - a.Low < b.High - b.Low; });
-    std::vector<int> levels(spans.size(), 1);
-    int deepest = 0;
-    for (std::size_t i = 0; i < spans.size(); ++i) {
-      for (std::size_t inner = 0; inner < i; ++inner)
-        if (spans[inner].Low >= spans[i].Low && spans[inner].High <= spans[i].High)
-          levels[i] = std::max(levels[i], levels[inner] + 1);
-      deepest = std::max(deepest, levels[i]);
-    }
-    const auto bottom = [&](int level) { return top + level * options_.ArcStep; };
-    for (std::size_t i = 0; i < spans.size(); ++i) {
-      const TDependency& dependency = sentence_.Dependencies[spans[i].Dependency];
-      layout_.Arcs.push_back({dependency.Relation, wordX_[dependency.Governor - 1],
-                              wordX_[dependency.Dependent - 1], top, bottom(levels[i]), false});
-    }
-    for (const TDependency& dependency : sentence_.Dependencies) {
-      if (dependency.Governor != 0) continue;
-      const double x = wordX_[dependency.Dependent - 1];
-      layout_.Arcs.push_back({dependency.Relation, x, x, top, bottom(deepest + 1), true});
-    }
+    if (!arcs_) return;
+    layout_.Arcs = arcs_->Place(SlotX(), top);
     for (const TPlacedArc& arc : layout_.Arcs)
-      layout_.Height = std::max(layout_.Height, arc.Bottom + options_.LineHeight);
+      layout_.Height = std::max(layout_.Height, arc.LabelY + options_.LineHeight);
   }
 
   // Mirrors a right-to-left sentence and moves everything inside the margins.
@@ -197,9 +269,8 @@ class TLayouter {
     double left = 0;
     double right = layout_.Width;
     for (const TPlacedArc& arc : layout_.Arcs) {
-      const double half = measure_(arc.Relation) / 2;
-      left = std::min(left, (arc.FromX + arc.ToX) / 2 - half);
-      right = std::max(right, (arc.FromX + arc.ToX) / 2 + half);
+      left = std::min(left, arc.LabelX - arc.LabelWidth / 2);
+      right = std::max(right, arc.LabelX + arc.LabelWidth / 2);
     }
     const bool mirror = sentence_.RightToLeft;
     const auto x = [&](double value) {
@@ -215,8 +286,10 @@ class TLayouter {
     for (TPlacedArc& arc : layout_.Arcs) {
       arc.FromX = x(arc.FromX);
       arc.ToX = x(arc.ToX);
+      arc.LabelX = x(arc.LabelX);
       arc.Top += options_.Margin;
       arc.Bottom += options_.Margin;
+      arc.LabelY += options_.Margin;
     }
     layout_.Width = right - left + 2 * options_.Margin;
     layout_.Height += 2 * options_.Margin;
@@ -232,6 +305,11 @@ class TLayouter {
   std::vector<double> wordX_;
   std::vector<bool> visible_;
   std::vector<int> rows_;
+  std::vector<int> slotOfNode_;
+  std::vector<int> slotOfWord_;
+  std::vector<double> textWidth_;
+  int slots_ = 0;
+  std::optional<TArcPlan> arcs_;
   TTreeLayout layout_;
 };
 

@@ -33,12 +33,16 @@ struct TSegment {
 
 // A dependency: down from the governor's word to `Bottom`, across, and up to the dependent's word,
 // where the arrow points. The root's arc has no governor and runs straight down from its word.
+// Its name is centred at `LabelX`, its line's top at `LabelY`.
 struct TPlacedArc {
   std::string Relation;
   double FromX = 0;
   double ToX = 0;
-  double Top = 0;     // where it leaves and reaches the words
-  double Bottom = 0;  // the label's line starts here
+  double Top = 0;  // where it leaves and reaches the words
+  double Bottom = 0;
+  double LabelX = 0;
+  double LabelY = 0;
+  double LabelWidth = 0;
   bool Root = false;
 };
 
@@ -52,12 +56,15 @@ struct TTreeLayout {
 };
 
 struct TLayoutOptions {
-  double LineHeight = 16;  // of one line of text
-  double RowGap = 20;      // between the rows of the tree
-  double Gap = 12;         // between neighbouring labels
-  double ArcStep = 16;     // between nested arcs
+  double LineHeight = 16;      // of one line of text
+  double RowGap = 20;          // between the rows of the tree
+  double Gap = 12;             // between neighbouring labels
+  double ArcStep = 20;         // between the levels of arcs: a line of text and a little more
+  double ArcEndStep = 5;       // between the ends of arcs under one word
+  double ArcLabelPadding = 3;  // at least this much room on either side of an arc's name
   double Margin = 12;
   bool Dependencies = true;
+  bool Tree = true;  // without it, each word has its tag under it and the arcs below
 };
 
 // The width of a text, in the units of the layout.

@@ -7,6 +7,7 @@ namespace ui {
 void TDialogAnswers::Answer(QMessageBox& box) {
   TShownDialog& record = shown.emplace_back();
   record.objectName = box.objectName();
+  record.owner = box.parentWidget();
   record.title = box.windowTitle();
   record.text = box.text();
   record.textFormat = box.textFormat();
@@ -28,6 +29,7 @@ void TDialogAnswers::Answer(QMessageBox& box) {
 std::optional<QString> TDialogAnswers::Answer(QFileDialog& dialog, TFileAnswers& answers) {
   TShownDialog& record = shown.emplace_back();
   record.objectName = dialog.objectName();
+  record.owner = dialog.parentWidget();
   record.title = dialog.windowTitle();
   record.folder = dialog.directory().path();
   record.nameFilters = dialog.nameFilters();

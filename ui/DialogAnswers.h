@@ -21,7 +21,8 @@ struct TShownDialog {
   QString checkBoxText;
   QString folder;  // where a file dialog opens
   QStringList nameFilters;
-  QStringList items;  // what a list to choose from offers
+  QStringList items;         // what a list to choose from offers
+  QWidget* owner = nullptr;  // the window it belongs to
 };
 
 // Next answers for the desktop's dialogs and boxes, so that tests run the real dialog code

@@ -19,6 +19,13 @@ namespace ui {
 class TQtDesktop : public selection::TPrompts {
  public:
   void SetOwner(QWidget* owner) { owner_ = owner; }
+  // The same desktop, with its dialogs and boxes owned by another window, which they then keep in
+  // front when they close.
+  TQtDesktop OwnedBy(QWidget* owner) const {
+    TQtDesktop desktop = *this;
+    desktop.owner_ = owner;
+    return desktop;
+  }
   // Tests answer every dialog from here; nothing is shown then, and no folder opens.
   void SetAnswers(TDialogAnswers* answers) { answers_ = answers; }
 

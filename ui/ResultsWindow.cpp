@@ -30,6 +30,8 @@ namespace ui {
 namespace {
 
 constexpr double kZoomStep = 1.25;
+// Longer sentences are laid out on a thread of their own, so that the window never waits.
+constexpr std::size_t kWordsLaidOutAtOnce = 2000;
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
   auto* button = new QPushButton(text, parent);
@@ -74,6 +76,12 @@ TResultsWindow::TResultsWindow(TQtDesktop& desktop, QWidget* parent)
   dependencies_ = new QCheckBox(QStringLiteral("Dependencies"), this);
   dependencies_->setObjectName(QStringLiteral("ckbDependencies"));
   dependencies_->setChecked(true);
+  tree_ = new QCheckBox(QStringLiteral("Tree"), this);
+  tree_->setObjectName(QStringLiteral("ckbTree"));
+  tree_->setChecked(true);
+  tree_->setToolTip(
+      QStringLiteral("Without the tree, each word has its tag under it: a long sentence then fits "
+                     "the window's height"));
   QPushButton* zoomIn = Button(this, "btnZoomIn", QStringLiteral("Zoom In"));
   QPushButton* zoomOut = Button(this, "btnZoomOut", QStringLiteral("Zoom Out"));
   QPushButton* fit = Button(this, "btnFit", QStringLiteral("Fit"));
@@ -90,7 +98,7 @@ TResultsWindow::TResultsWindow(TQtDesktop& desktop, QWidget* parent)
        std::initializer_list<QWidget*>{search_, expression_, find_, previous_, next_, matchCount_})
     tools->addWidget(widget);
   tools->addStretch(1);
-  for (QWidget* widget : std::initializer_list<QWidget*>{dependencies_, zoomOut, zoomIn, fit,
+  for (QWidget* widget : std::initializer_list<QWidget*>{tree_, dependencies_, zoomOut, zoomIn, fit,
                                                          exportSvg, exportPng, copyTree})
     tools->addWidget(widget);
 
@@ -145,7 +153,8 @@ TResultsWindow::TResultsWindow(TQtDesktop& desktop, QWidget* parent)
   on(search_, &QLineEdit::returnPressed, [this] { Find(); });
   on(previous_, &QPushButton::clicked, [this] { Step(-1); });
   on(next_, &QPushButton::clicked, [this] { Step(1); });
-  on(dependencies_, &QCheckBox::toggled, [this] { Relayout(); });
+  on(dependencies_, &QCheckBox::toggled, [this] { Relayout(false); });
+  on(tree_, &QCheckBox::toggled, [this] { Relayout(true); });
   on(zoomIn, &QPushButton::clicked, [this] { ZoomBy(kZoomStep); });
   on(zoomOut, &QPushButton::clicked, [this] { ZoomBy(1 / kZoomStep); });
   on(fit, &QPushButton::clicked, [this] { FitToWindow(); });
@@ -163,7 +172,7 @@ TResultsWindow::TResultsWindow(TQtDesktop& desktop, QWidget* parent)
       if (sentence_.Nodes[static_cast<std::size_t>(node)].Children.empty()) return;
       collapsed_.resize(sentence_.Nodes.size());
       collapsed_[static_cast<std::size_t>(node)] = !collapsed_[static_cast<std::size_t>(node)];
-      Relayout();
+      Relayout(false);
     });
   });
   connect(texts_->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -183,25 +192,30 @@ TResultsWindow::TResultsWindow(TQtDesktop& desktop, QWidget* parent)
     ShowWork();
   });
   connect(&searchWork_, &TBackgroundWork::Ticked, this, [this] { ShowWork(); });
+  connect(&layoutWork_, &TBackgroundWork::Ticked, this, [this] { ShowWork(); });
   ShowWork();
   ShowMatchCount();
 }
 
 TResultsWindow::~TResultsWindow() {
   // The threads use this window's members.
+  layoutWork_.Abandon();
   searchWork_.Abandon();
   indexWork_.Abandon();
 }
+
+TQtDesktop TResultsWindow::Desktop() { return desktop_.OwnedBy(this); }
 
 void TResultsWindow::Guarded(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& error) {
-    desktop_.ShowError(error.what());
+    Desktop().ShowError(error.what());
   }
 }
 
 void TResultsWindow::closeEvent(QCloseEvent* event) {
+  layoutWork_.Abandon();
   searchWork_.Abandon();
   indexWork_.Abandon();
   ShowWork();
@@ -248,6 +262,7 @@ void TResultsWindow::OpenEntry(int entry, std::size_t select) {
     const std::lock_guard lock(foundMutex_);
     found_.clear();
   }
+  layoutWork_.Abandon();
   sentence_ = {};
   sentenceShown_ = false;
   selectWhenFound_ = select;
@@ -310,7 +325,7 @@ void TResultsWindow::IndexEnded(int entry, std::exception_ptr error, bool stoppe
     SelectSentence(selectWhenFound_);
   if (error) {
     status_->setText(Message(error));
-    desktop_.ShowError(Message(error).toStdString());
+    Desktop().ShowError(Message(error).toStdString());
   }
 }
 
@@ -346,22 +361,83 @@ void TResultsWindow::ShowSentence(int row) {
   try {
     sentence_ = results::ReadSentenceAt(*file_, Index(), static_cast<std::size_t>(row));
   } catch (const std::runtime_error& error) {
+    layoutWork_.Abandon();
     sentence_ = {};
     canvas_->SetLayout({});
     status_->setText(QString::fromStdString(error.what()));
     return;
   }
-  Relayout();
+  Relayout(true);
 }
 
-void TResultsWindow::Relayout() {
+void TResultsWindow::Relayout(bool showWhatMatters) {
+  layoutWork_.Abandon();
   if (sentence_.TreeText.empty()) return;
-  std::optional<results::TMarks> marks;
-  if (marks_) marks = marks_->Mark(sentence_);
-  const QFont font = TreeFont();
-  canvas_->SetLayout(results::LayOut(sentence_, collapsed_, marks ? &*marks : nullptr,
-                                     TreeMeasure(font),
-                                     TreeLayoutOptions(font, dependencies_->isChecked())));
+  auto marks = std::make_shared<std::optional<results::TMarks>>();
+  if (marks_) *marks = marks_->Mark(sentence_);
+  results::TLayoutOptions options = TreeLayoutOptions(TreeFont(), dependencies_->isChecked());
+  options.Tree = tree_->isChecked();
+  const auto shown = [this, showWhatMatters](results::TTreeLayout layout) {
+    canvas_->SetLayout(std::move(layout));
+    if (showWhatMatters) ShowWhatMatters();
+  };
+  if (sentence_.Words.size() <= kWordsLaidOutAtOnce) {
+    shown(results::LayOut(sentence_, collapsed_, *marks ? &**marks : nullptr,
+                          TreeMeasure(TreeFont()), options));
+    return;
+  }
+  auto sentence = std::make_shared<const results::TSentence>(sentence_);
+  auto laidOut = std::make_shared<results::TTreeLayout>();
+  status_->setText(
+      QStringLiteral("Laying out a sentence of %1 words...").arg(sentence->Words.size()));
+  layoutWork_.Start(
+      [sentence, collapsed = collapsed_, marks, options, laidOut](TWorkControl&) {
+        *laidOut = results::LayOut(*sentence, collapsed, *marks ? &**marks : nullptr,
+                                   TreeMeasure(TreeFont()), options);
+      },
+      [this, laidOut, shown](std::exception_ptr error, bool) {
+        Guarded([&] {
+          if (error) std::rethrow_exception(error);
+          status_->setText(ToDisplay(file_->Path()));
+          shown(std::move(*laidOut));
+        });
+      });
+  ShowWork();
+}
+
+void TResultsWindow::ShowWhatMatters() {
+  const results::TTreeLayout& layout = canvas_->Layout();
+  // The first word in reading order, unless a search marked something: then the first mark, a
+  // word or a tag before a phrase.
+  const results::TPlacedLabel* first = nullptr;
+  const auto better = [&](const results::TPlacedLabel& label) {
+    if (!first) return true;
+    const auto rank = [](const results::TPlacedLabel& of) {
+      return of.Marked ? (of.Kind == results::TLabelKind::Phrase ? 1 : 0) : 2;
+    };
+    if (rank(label) != rank(*first)) return rank(label) < rank(*first);
+    return label.Word >= 0 && first->Word >= 0 && label.Word < first->Word;
+  };
+  for (const results::TPlacedLabel& label : layout.Labels)
+    if ((label.Marked || label.Kind == results::TLabelKind::Word ||
+         label.Kind == results::TLabelKind::CollapsedWords) &&
+        better(label))
+      first = &label;
+  if (!first) return;
+  double wordsY = first->Y;
+  for (const results::TPlacedLabel& label : layout.Labels)
+    if (label.Kind == results::TLabelKind::Word ||
+        label.Kind == results::TLabelKind::CollapsedWords)
+      wordsY = label.Y;
+  const double zoom = canvas_->Zoom();
+  const int room = scroll_->viewport()->width() / 3;
+  // The words' line under it, then the label itself, which wins where both do not fit.
+  scroll_->ensureVisible(static_cast<int>(first->X * zoom),
+                         static_cast<int>((wordsY + layout.LineHeight / 2) * zoom), room,
+                         static_cast<int>(2 * layout.LineHeight * zoom));
+  scroll_->ensureVisible(static_cast<int>(first->X * zoom),
+                         static_cast<int>((first->Y + layout.LineHeight / 2) * zoom), room,
+                         static_cast<int>(layout.LineHeight * zoom));
 }
 
 void TResultsWindow::Find() {
@@ -379,7 +455,7 @@ void TResultsWindow::Find() {
   matches_.clear();
   matchAt_ = -1;
   matchCount_->setText(QStringLiteral("Searching..."));
-  Relayout();
+  Relayout(true);
   auto found = std::make_shared<std::vector<TMatch>>();
   auto skipped = std::make_shared<std::vector<std::string>>();
   searchWork_.Start(
@@ -425,7 +501,7 @@ void TResultsWindow::SearchEnded(std::shared_ptr<std::vector<TMatch>> found,
   ShowMatchCount();
   if (stopped) matchCount_->setText(matchCount_->text() + QStringLiteral(" so far (cancelled)"));
   ShowWork();
-  if (error) desktop_.ShowError(Message(error).toStdString());
+  if (error) Desktop().ShowError(Message(error).toStdString());
   if (!skipped.empty())
     status_->setText(QStringLiteral("Not searched: ") + QString::fromStdString(skipped.front()) +
                      (skipped.size() > 1 ? QStringLiteral(" (and %1 more)").arg(skipped.size() - 1)
@@ -477,7 +553,7 @@ std::optional<std::string> TResultsWindow::ExportName(const char* extension,
   const std::size_t dot = path.rfind('.');
   const std::string stem = dot != std::string::npos && dot > name ? path.substr(0, dot) : path;
   const int row = sentences_->currentIndex().row();
-  return desktop_.ChooseExportName(stem + "-" + std::to_string(row + 1) + extension, filter);
+  return Desktop().ChooseExportName(stem + "-" + std::to_string(row + 1) + extension, filter);
 }
 
 void TResultsWindow::ExportSvg() {
@@ -512,7 +588,9 @@ void TResultsWindow::ShowWork() {
   cancel_->setVisible(busy);
   find_->setEnabled(!searchWork_.Running());
   if (!busy) return;
-  const TBackgroundWork& work = searchWork_.Running() ? searchWork_ : indexWork_;
+  const TBackgroundWork& work = searchWork_.Running()  ? searchWork_
+                                : indexWork_.Running() ? indexWork_
+                                                       : layoutWork_;
   progress_->setValue(static_cast<int>(work.Fraction() * 1000));
 }
 

@@ -43,8 +43,10 @@ class TResultsWindow : public QWidget {
   // Shows results: a run's, each text with its own, or one result file with no text.
   void Open(std::vector<jobs::TRunResult> results);
 
-  // Whether an index is being built or a search runs.
-  bool Busy() const { return indexWork_.Running() || searchWork_.Running(); }
+  // Whether an index is being built, a search runs or a long sentence is being laid out.
+  bool Busy() const {
+    return indexWork_.Running() || searchWork_.Running() || layoutWork_.Running();
+  }
   int SentenceCount() const;
   const results::TSentence& Sentence() const { return sentence_; }
   TTreeCanvas& Canvas() { return *canvas_; }
@@ -58,6 +60,8 @@ class TResultsWindow : public QWidget {
     std::size_t Sentence;
   };
 
+  // The desktop, with the dialogs and boxes this window's own.
+  TQtDesktop Desktop();
   void Guarded(const std::function<void()>& handler);
   void OpenEntry(int entry, std::size_t select);
   void TakeFoundSentences();
@@ -66,7 +70,9 @@ class TResultsWindow : public QWidget {
   QString SentenceText(int row);
   void SelectSentence(std::size_t row);
   void ShowSentence(int row);
-  void Relayout();
+  // With `showWhatMatters`, scrolls to the words and to what a search marked.
+  void Relayout(bool showWhatMatters);
+  void ShowWhatMatters();
   void Find();
   void SearchEnded(std::shared_ptr<std::vector<TMatch>> found, std::vector<std::string> skipped,
                    std::exception_ptr error, bool stopped);
@@ -112,6 +118,7 @@ class TResultsWindow : public QWidget {
   QPushButton* next_;
   QLabel* matchCount_;
   QCheckBox* dependencies_;
+  QCheckBox* tree_;
   QScrollArea* scroll_;
   TTreeCanvas* canvas_;
   QProgressBar* progress_;
@@ -120,6 +127,7 @@ class TResultsWindow : public QWidget {
 
   TBackgroundWork indexWork_;
   TBackgroundWork searchWork_;
+  TBackgroundWork layoutWork_;
 };
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #include "ui/TreeCanvas.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 #include <cmath>
@@ -42,8 +43,9 @@ QPointF TTreeCanvas::NodeCentre(int node) const {
   return {};
 }
 
-void TTreeCanvas::paintEvent(QPaintEvent*) {
+void TTreeCanvas::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  painter.setClipRect(event->rect());  // what is drawn of a long sentence
   painter.scale(zoom_, zoom_);
   PaintTree(painter, layout_, TreeFont());
 }

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainterPath>
+#include <algorithm>
 #include <memory>
 
 namespace ui {
@@ -45,6 +46,7 @@ results::TLayoutOptions TreeLayoutOptions(const QFont& font, bool dependencies) 
   options.LineHeight = QFontMetricsF(font).height();
   // Room for a relation's name under each arc, clear of the next arc's line.
   options.ArcStep = options.LineHeight + 4;
+  options.ArcLabelPadding = 4;
   options.Dependencies = dependencies;
   return options;
 }
@@ -52,28 +54,43 @@ results::TLayoutOptions TreeLayoutOptions(const QFont& font, bool dependencies) 
 void PaintTree(QPainter& painter, const results::TTreeLayout& layout, const QFont& font) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setFont(font);
+  // A sentence of many thousand words is drawn only where it shows.
+  const QRectF shown = painter.clipBoundingRect().isEmpty()
+                           ? QRectF(0, 0, layout.Width, layout.Height)
+                           : painter.clipBoundingRect();
+  const auto seen = [&](double left, double top, double right, double bottom) {
+    return QRectF(QPointF(std::min(left, right), std::min(top, bottom)),
+                  QPointF(std::max(left, right), std::max(top, bottom)))
+        .adjusted(-4, -4, 4, 4)
+        .intersects(shown);
+  };
   painter.setPen(QPen(kLine, 1));
   for (const results::TSegment& line : layout.Lines)
-    painter.drawLine(QPointF(line.X1, line.Y1), QPointF(line.X2, line.Y2));
-  painter.setPen(QPen(kArc, 1));
-  for (const results::TPlacedArc& arc : layout.Arcs) {
-    QPainterPath path(QPointF(arc.FromX, arc.Top));
-    path.lineTo(arc.FromX, arc.Bottom);
-    path.lineTo(arc.ToX, arc.Bottom);
-    path.lineTo(arc.ToX, arc.Top);
-    painter.drawPath(path);
-    painter.drawLine(QPointF(arc.ToX - 3, arc.Top + 5), QPointF(arc.ToX, arc.Top));
-    painter.drawLine(QPointF(arc.ToX + 3, arc.Top + 5), QPointF(arc.ToX, arc.Top));
-  }
+    if (seen(line.X1, line.Y1, line.X2, line.Y2))
+      painter.drawLine(QPointF(line.X1, line.Y1), QPointF(line.X2, line.Y2));
   const auto box = [&](double x, double y, double width) {
     return QRectF(x - width / 2 - 2, y, width + 4, layout.LineHeight);
   };
   for (const results::TPlacedArc& arc : layout.Arcs) {
-    const QString relation = QString::fromStdString(arc.Relation);
-    const double width = QFontMetricsF(font).horizontalAdvance(relation);
-    painter.drawText(box((arc.FromX + arc.ToX) / 2, arc.Bottom, width), Qt::AlignCenter, relation);
+    if (!seen(arc.FromX, arc.Top, arc.ToX, arc.LabelY + layout.LineHeight)) continue;
+    painter.setPen(QPen(kArc, 1));
+    QPainterPath path(QPointF(arc.FromX, arc.Top));
+    path.lineTo(arc.FromX, arc.Bottom);
+    if (!arc.Root) {
+      path.lineTo(arc.ToX, arc.Bottom);
+      path.lineTo(arc.ToX, arc.Top);
+    }
+    painter.drawPath(path);
+    // The arrow's head, at the dependent's word.
+    painter.drawLine(QPointF(arc.ToX - 3, arc.Top + 5), QPointF(arc.ToX, arc.Top));
+    painter.drawLine(QPointF(arc.ToX + 3, arc.Top + 5), QPointF(arc.ToX, arc.Top));
+    painter.drawText(box(arc.LabelX, arc.LabelY, arc.LabelWidth), Qt::AlignCenter,
+                     QString::fromStdString(arc.Relation));
   }
   for (const results::TPlacedLabel& label : layout.Labels) {
+    if (!seen(label.X - label.Width / 2, label.Y, label.X + label.Width / 2,
+              label.Y + layout.LineHeight))
+      continue;
     const QRectF where = box(label.X, label.Y, label.Width);
     if (label.Marked) painter.fillRect(where, kMark);
     painter.setPen(Colour(label.Kind));

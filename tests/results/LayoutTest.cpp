@@ -1,5 +1,6 @@
 // The picture's geometry for real sentences: nothing overlaps, parents stand over their children,
-// the words keep their order, and every arc ends at its words. And its SVG.
+// the words keep their order, and every arc ends at its words, and can be followed: no two names
+// overlap, no line crosses a name, no two arcs share a stretch of line. And its SVG.
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -82,21 +83,107 @@ void ExpectSound(const TSentence& sentence, const TTreeLayout& layout,
     EXPECT_EQ(words[i]->Y, words[0]->Y);
     EXPECT_EQ(words[i]->X > words[i - 1]->X, !sentence.RightToLeft) << words[i]->Text;
   }
-  // Every arc ends at its words.
-  for (const TPlacedArc& placed : layout.Arcs) {
-    const auto at = [&](double x) {
-      return std::any_of(words.begin(), words.end(),
-                         [&](const TPlacedLabel* word) { return std::abs(word->X - x) < 1e-9; });
-    };
-    EXPECT_TRUE(at(placed.FromX) && at(placed.ToX)) << placed.Relation;
-    EXPECT_GT(placed.Bottom, placed.Top);
-  }
+  for (const TPlacedArc& placed : layout.Arcs) EXPECT_GT(placed.Bottom, placed.Top);
   // Everything inside the picture.
   for (const TPlacedLabel& label : layout.Labels) {
     EXPECT_GE(label.X - label.Width / 2, 0);
     EXPECT_LE(label.X + label.Width / 2, layout.Width);
     EXPECT_LE(label.Y + layout.LineHeight, layout.Height);
   }
+}
+
+struct TBox {
+  double Left, Top, Right, Bottom;
+  std::string Text;
+};
+
+std::vector<TBox> Boxes(const TTreeLayout& layout) {
+  std::vector<TBox> boxes;
+  for (const TPlacedLabel& label : layout.Labels)
+    boxes.push_back({label.X - label.Width / 2, label.Y, label.X + label.Width / 2,
+                     label.Y + layout.LineHeight, label.Text});
+  for (const TPlacedArc& arc : layout.Arcs)
+    boxes.push_back({arc.LabelX - arc.LabelWidth / 2, arc.LabelY, arc.LabelX + arc.LabelWidth / 2,
+                     arc.LabelY + layout.LineHeight, arc.Relation});
+  return boxes;
+}
+
+// An arc's lines: down from one word, across, and up to the other.
+std::vector<TSegment> ArcLines(const TPlacedArc& arc) {
+  if (arc.Root) return {{arc.FromX, arc.Top, arc.FromX, arc.Bottom}};
+  return {{arc.FromX, arc.Top, arc.FromX, arc.Bottom},
+          {arc.FromX, arc.Bottom, arc.ToX, arc.Bottom},
+          {arc.ToX, arc.Bottom, arc.ToX, arc.Top}};
+}
+
+// Whether a line runs through the inside of a box (Liang and Barsky's clipping).
+bool Crosses(const TSegment& line, const TBox& box) {
+  const double inset = 0.5;  // a line may end on a box's edge, as a tree's lines do
+  const double dx = line.X2 - line.X1, dy = line.Y2 - line.Y1;
+  double from = 0, to = 1;
+  const double p[] = {-dx, dx, -dy, dy};
+  const double q[] = {line.X1 - (box.Left + inset), (box.Right - inset) - line.X1,
+                      line.Y1 - (box.Top + inset), (box.Bottom - inset) - line.Y1};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+    } else if (p[i] < 0) {
+      from = std::max(from, q[i] / p[i]);
+    } else {
+      to = std::min(to, q[i] / p[i]);
+    }
+  }
+  return from < to;
+}
+
+// Whether two straight lines, each across or down, lie on one another for a stretch.
+bool Share(const TSegment& one, const TSegment& other) {
+  const double near = 1;  // closer than a pixel reads as one line
+  const auto overlap = [&](double a1, double a2, double b1, double b2) {
+    return std::min(std::max(a1, a2), std::max(b1, b2)) -
+               std::max(std::min(a1, a2), std::min(b1, b2)) >
+           near;
+  };
+  const bool down = one.X1 == one.X2, otherDown = other.X1 == other.X2;
+  if (down != otherDown) return false;
+  if (down)
+    return std::abs(one.X1 - other.X1) < near && overlap(one.Y1, one.Y2, other.Y1, other.Y2);
+  return std::abs(one.Y1 - other.Y1) < near && overlap(one.X1, one.X2, other.X1, other.X2);
+}
+
+// What makes arcs readable, on the whole picture.
+void ExpectReadable(const TTreeLayout& layout) {
+  const std::vector<TBox> boxes = Boxes(layout);
+  for (std::size_t a = 0; a < boxes.size(); ++a)
+    for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+      const TBox& one = boxes[a];
+      const TBox& other = boxes[b];
+      const bool meet = one.Left < other.Right && other.Left < one.Right &&
+                        one.Top < other.Bottom && other.Top < one.Bottom;
+      EXPECT_FALSE(meet) << "the names " << one.Text << " and " << other.Text << " overlap";
+    }
+  std::vector<TSegment> lines = layout.Lines;
+  for (const TPlacedArc& arc : layout.Arcs)
+    for (const TSegment& line : ArcLines(arc)) lines.push_back(line);
+  for (const TSegment& line : lines)
+    for (const TBox& box : boxes)
+      EXPECT_FALSE(Crosses(line, box)) << "a line crosses " << box.Text << " at x " << line.X1;
+  for (std::size_t a = 0; a < layout.Arcs.size(); ++a)
+    for (std::size_t b = a + 1; b < layout.Arcs.size(); ++b)
+      for (const TSegment& one : ArcLines(layout.Arcs[a]))
+        for (const TSegment& other : ArcLines(layout.Arcs[b]))
+          EXPECT_FALSE(Share(one, other))
+              << layout.Arcs[a].Relation << " and " << layout.Arcs[b].Relation << " share a line";
+}
+
+// The word nearest `x` on the words' line.
+int WordAt(const TTreeLayout& layout, double x) {
+  const TPlacedLabel* nearest = nullptr;
+  for (const TPlacedLabel& label : layout.Labels)
+    if ((label.Kind == TLabelKind::Word || label.Kind == TLabelKind::CollapsedWords) &&
+        (!nearest || std::abs(label.X - x) < std::abs(nearest->X - x)))
+      nearest = &label;
+  return nearest ? nearest->Word : -1;
 }
 
 }  // namespace
@@ -106,24 +193,60 @@ TEST(Layout, RealSentencesAreDrawnSoundly) {
     SCOPED_TRACE(JoinedWords(sentence));
     const TTreeLayout layout = LayOut(sentence, {}, nullptr, Measure, {});
     ExpectSound(sentence, layout, {});
+    ExpectReadable(layout);
     EXPECT_EQ(layout.Arcs.size(), sentence.Dependencies.size());
   }
 }
 
+TEST(Layout, ArcsStayReadableWithAnyPhraseCollapsedAndWithoutTheTree) {
+  for (const TSentence& sentence : RealSentences()) {
+    SCOPED_TRACE(JoinedWords(sentence));
+    for (std::size_t node = 1; node < sentence.Nodes.size(); ++node) {
+      if (sentence.Nodes[node].Children.empty()) continue;
+      std::vector<bool> collapsed(sentence.Nodes.size());
+      collapsed[node] = true;
+      const TTreeLayout layout = LayOut(sentence, collapsed, nullptr, Measure, {});
+      ExpectSound(sentence, layout, collapsed);
+      ExpectReadable(layout);
+      // The arcs between the phrase's own words are left out; the others reach its label.
+      const TPlacedLabel* words =
+          LabelOf(layout, TLabelKind::CollapsedWords, static_cast<int>(node));
+      ASSERT_TRUE(words);
+      const int first = words->Word;
+      const int last =
+          first + static_cast<int>(std::count(words->Text.begin(), words->Text.end(), ' '));
+      const auto inside = [&](int word) { return word - 1 >= first && word - 1 <= last; };
+      const auto within = std::count_if(sentence.Dependencies.begin(), sentence.Dependencies.end(),
+                                        [&](const TDependency& dependency) {
+                                          return dependency.Governor != 0 &&
+                                                 inside(dependency.Governor) &&
+                                                 inside(dependency.Dependent);
+                                        });
+      EXPECT_EQ(layout.Arcs.size(), sentence.Dependencies.size() - within)
+          << sentence.Nodes[node].Label;
+    }
+    TLayoutOptions wordsOnly;
+    wordsOnly.Tree = false;
+    const TTreeLayout flat = LayOut(sentence, {}, nullptr, Measure, wordsOnly);
+    ExpectReadable(flat);
+    EXPECT_EQ(flat.Arcs.size(), sentence.Dependencies.size());
+  }
+}
+
 TEST(Layout, EachArcGoesFromItsGovernorToItsDependent) {
-  const TSentence sentence = RealSentences()[0];
-  const TTreeLayout layout = LayOut(sentence, {}, nullptr, Measure, {});
-  std::vector<double> wordX(sentence.Words.size());
-  for (const TPlacedLabel& label : layout.Labels)
-    if (label.Kind == TLabelKind::Word) wordX[label.Word] = label.X;
-  for (const TDependency& dependency : sentence.Dependencies) {
-    const auto arc = std::find_if(layout.Arcs.begin(), layout.Arcs.end(), [&](const TPlacedArc& a) {
-      return a.Relation == dependency.Relation && a.ToX == wordX[dependency.Dependent - 1];
-    });
-    ASSERT_NE(arc, layout.Arcs.end()) << dependency.Relation;
-    EXPECT_EQ(arc->Root, dependency.Governor == 0);
-    if (!arc->Root) {
-      EXPECT_EQ(arc->FromX, wordX[dependency.Governor - 1]);
+  for (const TSentence& sentence : RealSentences()) {
+    SCOPED_TRACE(JoinedWords(sentence));
+    const TTreeLayout layout = LayOut(sentence, {}, nullptr, Measure, {});
+    ASSERT_EQ(layout.Arcs.size(), sentence.Dependencies.size());
+    for (std::size_t i = 0; i < layout.Arcs.size(); ++i) {
+      const TDependency& dependency = sentence.Dependencies[i];
+      const TPlacedArc& arc = layout.Arcs[i];
+      EXPECT_EQ(arc.Relation, dependency.Relation);
+      EXPECT_EQ(arc.Root, dependency.Governor == 0);
+      EXPECT_EQ(WordAt(layout, arc.ToX), dependency.Dependent - 1) << dependency.Relation;
+      if (!arc.Root) {
+        EXPECT_EQ(WordAt(layout, arc.FromX), dependency.Governor - 1);
+      }
     }
   }
 }

@@ -231,3 +231,98 @@ TEST_F(ResultsWindowTest, ADoubleClickOnAListedTextShowsItsResult) {
             QString::fromStdString(texts + separator + "cat.txt"));
   EXPECT_EQ(Viewer().SentenceCount(), 2);
 }
+
+TEST_F(ResultsWindowTest, ItsDialogsAndMessagesAreItsOwnAndLeaveItInFront) {
+  OpenFile(Data("english.par"));
+  Viewer().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Viewer()));
+  driver.answers.shown.clear();
+  driver.answers.exportNames.push_back(QFile::decodeName((temp.Path() + "/cat.svg").c_str()));
+  QTest::mouseClick(Get<QPushButton>("btnExportSvg"), Qt::LeftButton);
+  QTest::mouseClick(Get<QPushButton>("btnExportPng"), Qt::LeftButton);  // cancelled
+  driver.answers.exportNames.push_back(
+      QFile::decodeName((temp.Path() + "/no such folder/cat.png").c_str()));
+  QTest::mouseClick(Get<QPushButton>("btnExportPng"), Qt::LeftButton);  // cannot be written
+  Search("(unclosed", true);
+  ASSERT_EQ(driver.answers.shown.size(), 5u);
+  EXPECT_EQ(driver.Errors().size(), 2u);
+  for (const ui::TShownDialog& shown : driver.answers.shown)
+    EXPECT_EQ(shown.owner, &Viewer())
+        << shown.objectName.toStdString() << " " << shown.text.toStdString();
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), &Viewer());
+}
+
+namespace {
+
+// Whether the label shows whole in the tree's view.
+bool InView(QScrollArea* view, const results::TTreeLayout& layout, double zoom,
+            const results::TPlacedLabel& label) {
+  const QRect rect(static_cast<int>((label.X - label.Width / 2) * zoom),
+                   static_cast<int>(label.Y * zoom), static_cast<int>(label.Width * zoom),
+                   static_cast<int>(layout.LineHeight * zoom));
+  const QRect where(view->widget()->mapTo(view->viewport(), rect.topLeft()), rect.size());
+  return view->viewport()->rect().contains(where);
+}
+
+}  // namespace
+
+TEST_F(ResultsWindowTest, TheViewFollowsTheMatchAndALongSentenceFitsWithoutItsTree) {
+  Viewer().resize(900, 520);
+  OpenFile(Data("english-arcs.par"));  // the fourth sentence has 63 words
+  auto* view = Get<QScrollArea>("treeView");
+  const auto markedInView = [&] {
+    const results::TTreeLayout& layout = Viewer().Canvas().Layout();
+    int marked = 0;
+    for (const results::TPlacedLabel& label : layout.Labels)
+      if (label.Marked && label.Kind == results::TLabelKind::Word) {
+        ++marked;
+        if (!InView(view, layout, Viewer().Canvas().Zoom(), label)) return false;
+        break;  // the first mark; the others may be far along the line
+      }
+    return marked == 1;
+  };
+  Search("arrived", false);  // the last word of the long sentence
+  ASSERT_EQ(Matches(), "1 of 1 sentence(s)");
+  EXPECT_GT(Viewer().Canvas().width(), view->viewport()->width());
+  EXPECT_GT(Viewer().Canvas().height(), view->viewport()->height());
+  EXPECT_TRUE(markedInView());
+
+  Search("the", false);
+  ASSERT_EQ(Matches(), "1 of 4 sentence(s)");
+  for (int step = 0; step < 5; ++step) {
+    SCOPED_TRACE(Matches().toStdString());
+    EXPECT_TRUE(markedInView());
+    Key(Qt::Key_F3, {});
+  }
+
+  Search("storms", false);
+  QTest::mouseClick(Get<QCheckBox>("ckbTree"), Qt::LeftButton);
+  EXPECT_TRUE(Drawn(results::TLabelKind::Phrase).empty());
+  EXPECT_EQ(Drawn(results::TLabelKind::Tag).size(), Viewer().Sentence().Words.size());
+  EXPECT_LE(Viewer().Canvas().height(), view->viewport()->height());
+  EXPECT_TRUE(markedInView());
+}
+
+TEST_F(ResultsWindowTest, ASentenceOfThousandsOfWordsIsLaidOutWhileTheWindowGoesOn) {
+  // Two sentences of 5,000 words, each word hanging on the next.
+  std::string result;
+  for (const char* word : {"cat", "dog"}) {
+    std::string tree = "(ROOT (S", dependencies;
+    for (int i = 1; i <= 5000; ++i) {
+      tree += std::string(" (NN ") + word + ")";
+      dependencies += i == 5000 ? "root(ROOT-0, " + std::string(word) + "-5000)\n"
+                                : "dep(" + std::string(word) + "-" + std::to_string(i + 1) + ", " +
+                                      word + "-" + std::to_string(i) + ")\n";
+    }
+    result += tree + "))\n\n" + dependencies + "\n";
+  }
+  OpenFile(temp.Write("long.par", result));
+  ASSERT_EQ(Drawn(results::TLabelKind::Word).front(), "cat");
+  ClickRow("lstSentences", 1);
+  EXPECT_TRUE(Viewer().Busy()) << "laid out on a thread";
+  EXPECT_EQ(Drawn(results::TLabelKind::Word).front(), "cat") << "the window did not wait";
+  Wait();
+  EXPECT_EQ(Drawn(results::TLabelKind::Word).front(), "dog");
+  EXPECT_EQ(Viewer().Canvas().Layout().Arcs.size(), 5000u);
+}
