@@ -43,7 +43,7 @@ void BM_BuildAndWriteScript(benchmark::State& state, bool oneFile) {
   for (auto _ : state) {
     const double seconds = bench::SecondsTaken([&] {
       jobs::TScriptFile file(script.Path());
-      jobs::TResultPaths results(dialect.PathSeparator);
+      const record::TResultNames results({paths.begin(), paths.end()}, dialect.PathSeparator);
       jobs::TParseScript builder(dialect, "/opt/stanford-parser/englishPCFG.ser.gz",
                                  jobs::TParserOptions(), oneFile, "/opt/quillmark/",
                                  "/run/user/1000/quillmark-AbC123/status", file, results);

@@ -1,6 +1,5 @@
 #include "cluster/JobFolder.h"
 
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -10,7 +9,7 @@
 #include "jobs/JavaNames.h"
 #include "jobs/ParseScript.h"
 #include "jobs/ParserInterface.h"
-#include "jobs/ResultPaths.h"
+#include "record/ResultNames.h"
 #include "selection/TextList.h"
 
 namespace cluster {
@@ -101,9 +100,12 @@ TJobLayout WriteJobFolder(const selection::TTextList& list, const TJobRequest& r
       paths.Apply(request.ArchiveFolder) + std::string(jobs::kParserArchive),
       paths.Apply(request.ModelPath), paths.Apply(helper)};
   std::set<std::string> textFolders;
-  // The texts as the cluster names them; the scripts keep views of them.
-  std::deque<std::string> texts;
-  jobs::TResultPaths results('/');
+  // Every listed text as the cluster names it, which gives each result the name it has here; the
+  // scripts keep views of them.
+  std::vector<std::string> listed;
+  listed.reserve(static_cast<std::size_t>(list.Count()));
+  for (int i = 0; i < list.Count(); ++i) listed.push_back(paths.Apply(list.Entry(i).Path));
+  const record::TResultNames results({listed.begin(), listed.end()}, '/');
   // As on this computer, a name Java would not read back is given as a link in the task's folder;
   // a link made here points to the cluster's paths only where those are this computer's.
   const platform::TJavaLocale locale = platform::JavaLocale();
@@ -141,7 +143,7 @@ TJobLayout WriteJobFolder(const selection::TTextList& list, const TJobRequest& r
           *script, results, oneStart.get(), request.Settings.CpusPerTask, java.get());
       inTask = 0;
     }
-    const std::string& text = texts.emplace_back(paths.Apply(list.Entry(i).Path));
+    const std::string& text = listed[static_cast<std::size_t>(i)];
     if (!paths.Here.empty()) RequireJavaReads(*java, "the text", text);
     if (textFolders.insert(FolderOf(text)).second) needed.push_back(text);
     builder->AddText(text);

@@ -141,8 +141,9 @@ void TScriptFile::Close() {
 TParseScript::TParseScript(const TScriptDialect& dialect, const std::string& modelPath,
                            const TParserOptions& options, bool oneFile,
                            const std::string& archiveFolder, const std::string& helperArchive,
-                           const std::string& statusPath, TScriptSink& sink, TResultPaths& results,
-                           const TOneStart* oneStart, int threads, TJavaNames* java)
+                           const std::string& statusPath, TScriptSink& sink,
+                           const record::TResultNames& results, const TOneStart* oneStart,
+                           int threads, TJavaNames* java)
     : dialect_(dialect),
       prefix_(CommandPrefix(dialect, modelPath, options, threads, helperArchive, false)),
       quotedStatus_(QuoteArgument(dialect, statusPath)),
@@ -271,7 +272,7 @@ void TParseScript::AddText(std::string_view path) {
     return;
   }
   if (oneStart_) {
-    const std::string& result = results_.Next(path);
+    const std::string result = results_.Of(path);
     oneStart_->Texts.Write(JavaName(path, "text"));
     oneStart_->Texts.Write(std::string_view("", 1));
     oneStart_->Texts.Write(JavaName(result, "result"));
@@ -281,7 +282,7 @@ void TParseScript::AddText(std::string_view path) {
   }
   BeginCommand(path);
   AppendQuoted(JavaName(path, "text"));
-  PutOutput(QuoteArgument(dialect_, results_.Next(path)), false);
+  PutOutput(QuoteArgument(dialect_, results_.Of(path)), false);
   EndCommand(1);
 }
 

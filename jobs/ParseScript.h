@@ -10,7 +10,7 @@
 
 #include "jobs/JavaNames.h"
 #include "jobs/ParserOptions.h"
-#include "jobs/ResultPaths.h"
+#include "record/ResultNames.h"
 
 namespace jobs {
 
@@ -97,11 +97,11 @@ class TParseScript {
   TParseScript(const TScriptDialect& dialect, const std::string& modelPath,
                const TParserOptions& options, bool oneFile, const std::string& archiveFolder,
                const std::string& helperArchive, const std::string& statusPath, TScriptSink& sink,
-               TResultPaths& results, const TOneStart* oneStart = nullptr, int threads = 1,
-               TJavaNames* java = nullptr);
+               const record::TResultNames& results, const TOneStart* oneStart = nullptr,
+               int threads = 1, TJavaNames* java = nullptr);
 
-  // Called for each checked text in list order. The path is kept by reference, so it must outlive
-  // the script and `results`.
+  // Called for each checked text in list order, each one that `results` was given. The path is kept
+  // by reference, so it must outlive the script.
   void AddText(std::string_view path);
   // One-file mode only: the texts so far, last to first, into `name` + ".tag".
   void AddCombinedCommand(const std::string& name);
@@ -138,7 +138,7 @@ class TParseScript {
   const TOneStart* const oneStart_;
   TJavaNames* const java_;
   TScriptSink& sink_;
-  TResultPaths& results_;
+  const record::TResultNames& results_;
   std::string pending_;  // what is not written yet; nothing is before the first command
   std::size_t commands_ = 0;
   std::vector<std::size_t> commandTexts_;

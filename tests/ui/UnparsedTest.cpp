@@ -166,6 +166,45 @@ TEST_F(UnparsedTest, ChangedTextsAndResultsNewTextsAndHandWrittenResultsCountAsU
   EXPECT_EQ(ticked, expected);
 }
 
+// Two texts whose names differ only in case keep their own results whichever of them is ticked:
+// a run of one of them alone neither writes over the other's result nor takes it for its own.
+TEST_F(UnparsedTest, TextsWhoseNamesDifferInCaseKeepTheirOwnResultsRunAfterRun) {
+  const std::string lower = temp.Write("texts/a.txt", "Lower speaks.");
+  const std::string upper = temp.Write("texts/a.TXT", "Upper speaks.");
+  driver->ChooseFolder(texts, true);
+  const auto rowOf = [&](const std::string& text) {
+    for (int row = 0; row < driver->form.TextList().Count(); ++row)
+      if (Text(row) == text) return row;
+    throw std::runtime_error("not listed: " + text);
+  };
+  const auto resultsHold = [&](const std::string& upperWord) {
+    EXPECT_NE(ReadFile(texts + "/a.par").find("Lower"), std::string::npos);
+    EXPECT_NE(ReadFile(texts + "/a.TXT.par").find(upperWord), std::string::npos);
+  };
+  driver->Click("btnSelAll");
+  driver->Click("btnRun");
+  resultsHold("Upper");
+
+  std::ofstream(upper) << "Edited upper speaks.";
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::set<int> ticked = SelectUnparsed();
+    EXPECT_EQ(ticked, round == 0 ? std::set<int>{rowOf(upper)} : std::set<int>{});
+    if (!ticked.empty()) driver->Click("btnRun");
+    resultsHold("Edited");
+  }
+
+  driver->ForgetShown();
+  QListView* list = driver->List();
+  const QPoint where = list->viewport()->mapTo(
+      &driver->form, list->visualRect(list->model()->index(rowOf(upper), 0)).center());
+  QTest::mouseDClick(driver->form.windowHandle(), Qt::LeftButton, {}, where);
+  QApplication::processEvents();
+  EXPECT_EQ(driver->Messages(), std::vector<std::string>{});
+  EXPECT_EQ(driver->form.ResultsWindow().windowTitle().toStdString(),
+            "Results - " + texts + "/a.TXT.par");
+}
+
 // A combined result is not recorded, and leaves the record of per-file results as it was.
 TEST_F(UnparsedTest, OneFileModeKeepsWhatItDoesAndTheButtonSaysItIsForPerFileResults) {
   driver->Click("btnRun");
@@ -209,7 +248,7 @@ TEST_F(UnparsedTest, AfterTheProgramIsKilledTheTextInProgressIsUnparsedAndTheOne
   const auto before = [&] {
     const record::TFinishedTexts finished(record::JournalPath());
     for (int row = 0; row < 3; ++row)
-      if (!finished.IsFinished(Text(row))) return false;
+      if (!finished.IsFinished(Text(row), ResultOf(Text(row)))) return false;
     return fs::exists(ResultOf(Text(3)));
   };
   for (int i = 0; i < 600 && !before(); ++i)
