@@ -26,6 +26,32 @@ void MakeFolder(const std::string& path) {
   if (error) throw std::runtime_error("Cannot create folder \"" + path + "\". " + error.message());
 }
 
+// A task's script is read when the task starts, hours later perhaps: no one else may change it,
+// whatever the umask (002 is common on clusters).
+void MakeOwnFolder(const std::string& path) {
+  MakeFolder(path);
+  std::error_code error;
+  fs::permissions(fs::path(path), fs::perms::owner_all, fs::perm_options::replace, error);
+  if (error) throw std::runtime_error("Cannot protect folder \"" + path + "\". " + error.message());
+}
+
+// The files and folders are made with the umask's mode; none but the owner may write to them, nor
+// enter the folders.
+void KeepFromOthers(const std::string& folder) {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(fs::path(folder))) {
+    if (entry.is_symlink()) continue;
+    if (entry.is_directory())
+      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::replace, error);
+    else
+      fs::permissions(entry.path(), fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove, error);
+    if (error)
+      throw std::runtime_error("Cannot protect file \"" + entry.path().string() + "\". " +
+                               error.message());
+  }
+}
+
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 
 // The job script: the task's checks, then its script, whose outcome it keeps for the program.
@@ -88,7 +114,7 @@ TJobLayout WriteJobFolder(const selection::TTextList& list, const TJobRequest& r
   CheckSettings(request.Settings, request.Options.HeapMegabytes());
   const TPathMap& paths = request.Paths;
   const std::string clusterFolder = paths.Apply(request.Folder);
-  MakeFolder(request.Folder);
+  MakeOwnFolder(request.Folder);
   // The program's own archive may be in a folder the nodes do not see; the job's folder they must.
   const std::string helper = request.Folder + std::string(jobs::kHelperArchive);
   std::error_code error;
@@ -154,6 +180,7 @@ TJobLayout WriteJobFolder(const selection::TTextList& list, const TJobRequest& r
   WriteFile(request.Folder + "README",
             "Submit this job array from a machine of the cluster with:\n\n    " +
                 SubmitLine(request) + "\n");
+  KeepFromOthers(request.Folder);
   return layout;
 }
 
