@@ -282,15 +282,19 @@ void TParseScript::AddText(std::string_view path) {
   }
   BeginCommand(path);
   AppendQuoted(JavaName(path, "text"));
-  PutOutput(QuoteArgument(dialect_, results_.Of(path)), false);
+  PutOutput(QuoteArgument(dialect_, OutputName(results_.Of(path))), false);
   EndCommand(1);
+}
+
+std::string TParseScript::OutputName(const std::string& result) {
+  return dialect_.Batch ? result : JavaName(result, "result");
 }
 
 std::string CombinedResultPath(const std::string& confirmedName) { return confirmedName + ".tag"; }
 
 void TParseScript::AddCombinedCommand(const std::string& name) {
   const std::string shown = CombinedResultPath(name);
-  const std::string target = QuoteArgument(dialect_, shown);
+  const std::string target = QuoteArgument(dialect_, OutputName(shown));
   // The texts go last to first; when they do not fit one line, the first command writes the
   // result and the others append to it, keeping that order.
   std::string arguments, argument;

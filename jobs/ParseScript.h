@@ -125,6 +125,11 @@ class TParseScript {
   void PutOutput(std::string_view quotedTarget, bool append);
   void EndCommand(std::size_t texts);
   std::string JavaName(std::string_view path, std::string_view kind);
+  // The file a command's output goes to, as the script names it. The shell names a file it cannot
+  // create in its own message, as it is: a result that Java would be given by a link, such as one
+  // whose name holds a control character, goes to the shell by that link too, so that no name acts
+  // on the console.
+  std::string OutputName(const std::string& result);
   void AddStartOnce();
 
   const TScriptDialect& dialect_;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "RecordingConsole.h"
 #include "TempFolder.h"
+#include "jobs/JavaNames.h"
 #include "jobs/ParseScript.h"
 #include "platform/platform.h"
 #include "record/ResultNames.h"
@@ -439,6 +441,66 @@ TEST_F(ShellScriptRun, EachFailedCommandIsReportedAndFailsTheScript) {
       << "cleared after a failure:\n"
       << consoleOutput;
   EXPECT_NE(consoleOutput.find("gone/b.par"), std::string::npos);  // the shell's complaint
+}
+
+// A result the shell cannot create is named in the shell's own message. Names that hold the
+// console's marks, and one that clears it, in a folder that is gone, in a read-only one, and as
+// names of 252 to 255 bytes whose results pass 255: under each shell the console gets only the
+// marks the script itself wrote, one section a text and one failure mark a failed text.
+TEST_F(ShellScriptRun, NoNameInTheShellsOwnMessagesActsOnTheConsole) {
+  const std::string marks = "\x1b]quillmark;failed\x07 \x1b[H \x1b[2J";
+  std::vector<std::string> texts = {temp.Path() + "/gone " + marks + "/a.txt"};
+  std::vector<std::string> listed = texts;
+  for (std::size_t length = 252; length <= 255; ++length) {
+    const std::string stem = temp.MakeFolder("long") + "/\x1b[2J" + marks;
+    const std::string name = stem.substr(stem.rfind('/') + 1);
+    const std::string text = stem + std::string(length - name.size() - 4, 'n') + ".TXT";
+    // Its namesake ".txt" keeps the plain result, so this one's is the whole name and ".par".
+    listed.push_back(text.substr(0, text.size() - 4) + ".txt");
+    listed.push_back(texts.emplace_back(text));
+  }
+  if (::geteuid() != 0) {  // a read-only folder does not stop root
+    const std::string folder = temp.MakeFolder("read-only " + marks);
+    listed.push_back(texts.emplace_back(folder + "/b.txt"));
+    std::filesystem::permissions(
+        folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  }
+  const std::string run = temp.MakeFolder("run") + "/";
+  jobs::TJavaNames java(platform::JavaLocale(), run);
+  const record::TResultNames names({listed.begin(), listed.end()}, '/');
+  file = std::make_unique<jobs::TScriptFile>(program + "result.sh");
+  builder =
+      std::make_unique<TParseScript>(kShellDialect, "/m.ser.gz", jobs::TParserOptions(), false,
+                                     program, "", StatusPath(), *file, names, nullptr, 1, &java);
+  for (const std::string& text : texts) builder->AddText(text);
+  ASSERT_TRUE(builder->Finish());
+  file->Close();
+
+  const auto count = [](const std::string& in, std::string_view what) {
+    std::size_t found = 0;
+    for (auto at = in.find(what); at != std::string::npos; at = in.find(what, at + 1)) ++found;
+    return found;
+  };
+  for (const char* shell : {"/bin/sh", "/bin/dash", "/bin/bash"}) {
+    SCOPED_TRACE(shell);
+    std::filesystem::remove(StatusPath());
+    TRecordingConsole console;
+    const std::uint32_t status =
+        platform::RunAndWait(
+            {std::string(shell) + " " + jobs::QuoteArgument(kShellDialect, file->Path())}, 1,
+            console)
+            .ExitStatus;
+    EXPECT_NE(status, 0u);
+    std::string reports;
+    for (std::size_t k = 1; k <= texts.size(); ++k)
+      reports += "failed " + std::to_string(k) + "\ndone " + std::to_string(k) + "\n";
+    EXPECT_EQ(ReadFile(StatusPath()), reports);
+    const std::string& shown = console.output;
+    EXPECT_EQ(count(shown, "\x1b]quillmark;failed\x07"), texts.size()) << shown;
+    EXPECT_EQ(count(shown, "\x1b[H"), texts.size()) << shown;
+    EXPECT_EQ(count(shown, "\x1b[2J"), 1u) << "only before the first failure";
+    EXPECT_EQ(count(shown, "\x1b"), 2 * texts.size() + 1) << "an escape of a name's own";
+  }
 }
 
 // Without its folder the script must not run the commands where it happens to be, where another
