@@ -8,6 +8,13 @@
 #include "platform/platform.h"
 
 namespace jobs {
+namespace {
+
+struct TStatusLine {
+  enum class TWord { Begun, Done, Failed };
+  TWord Word;
+  std::uint32_t Number;
+};
 
 bool ReadStatusLine(std::string_view line, TStatusLine& report) {
   // A crash of the machine may leave NUL bytes where the lines it was writing were, and a later
@@ -32,6 +39,8 @@ bool ReadStatusLine(std::string_view line, TStatusLine& report) {
   std::from_chars(number.data(), number.data() + number.size(), report.Number);
   return report.Number > 0;
 }
+
+}  // namespace
 
 void TStatusFile::Poll() {
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(platform::OpenFile(path_, "rb"),

@@ -10,21 +10,14 @@
 
 namespace jobs {
 
-// A report of the status file, "begun k", "done k" or "failed k", k counting from 1: the word, one
-// space and the number, alone on a line. Anything else is no report. The program's entry point
-// reads its status file by the same rules.
-struct TStatusLine {
-  enum class TWord { Begun, Done, Failed };
-  TWord Word;
-  std::uint32_t Number;
-};
-bool ReadStatusLine(std::string_view line, TStatusLine& report);
-
 class TStatusFile {
  public:
   explicit TStatusFile(std::string path) : path_(std::move(path)) {}
 
-  // Reads what the script added since the last call; a file not yet written reads as empty.
+  // Reads what the script added since the last call; a file not yet written reads as empty. A
+  // report is "begun k", "done k" or "failed k", k counting from 1: the word, one space and the
+  // number, alone on a line; anything else is no report. The program's entry point reads its
+  // status file by the same rules.
   void Poll();
 
   // How many commands are done, failed or not, from the first on: a script runs its commands in
