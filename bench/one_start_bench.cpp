@@ -61,7 +61,13 @@ struct TSetup {
     window.combinedName = (root / "all").string();
     const double seconds = bench::SecondsTaken([&] {
       jobs::ParseRun(list,
-                     {root.string() + "/", model, oneFile, list.CountChecked(), workers, startOnce,
+                     {root.string() + "/",
+                      model,
+                      {},
+                      oneFile,
+                      list.CountChecked(),
+                      workers,
+                      startOnce,
                       (root / "quillmark-texts.jar").string()},
                      window);
     });

@@ -32,7 +32,8 @@ void BM_TwoTextsAtATimeAgainstOne(benchmark::State& state) {
   const auto run = [&](int workers) {
     return bench::SecondsTaken([&] {
       jobs::ParseRun(
-          list, {root.string() + "/", (root / "english.ser.gz").string(), false, kTexts, workers},
+          list,
+          {root.string() + "/", (root / "english.ser.gz").string(), {}, false, kTexts, workers},
           window);
     });
   };

@@ -60,7 +60,8 @@ void BM_OneFileRunOverAMillionTexts(benchmark::State& state) {
   double atScriptStart = 0;
   for (auto _ : state) {
     state.SetIterationTime(bench::SecondsTaken([&] {
-      jobs::ParseRun(list, {"/opt/quillmark/", "/opt/englishPCFG.ser.gz", true, list.Count(), 1},
+      jobs::ParseRun(list,
+                     {"/opt/quillmark/", "/opt/englishPCFG.ser.gz", {}, true, list.Count(), 1},
                      window, [&](const std::vector<std::string>&, int, platform::TConsole&) {
                        atScriptStart = AllocatedMegabytes() - baseline;
                        return platform::TRunOutcome{};

@@ -9,6 +9,7 @@
 
 #include "Corpus.h"
 #include "jobs/ParseScript.h"
+#include "record/ResultNames.h"
 
 namespace {
 
@@ -43,9 +44,10 @@ void BM_BuildAndWriteScript(benchmark::State& state, bool oneFile) {
   for (auto _ : state) {
     const double seconds = bench::SecondsTaken([&] {
       jobs::TScriptFile file(script.Path());
-      jobs::TResultPaths results(dialect.PathSeparator);
+      const record::TResultNames results({paths.begin(), paths.end()}, dialect.PathSeparator);
       jobs::TParseScript builder(dialect, "/opt/stanford-parser/englishPCFG.ser.gz",
                                  jobs::TParserOptions(), oneFile, "/opt/quillmark/",
+                                 "/opt/quillmark/quillmark-texts.jar",
                                  "/run/user/1000/quillmark-AbC123/status", file, results);
       for (const std::string& path : paths) builder.AddText(path);
       if (oneFile) builder.AddCombinedCommand("/tmp/quillmark-bench-combined");

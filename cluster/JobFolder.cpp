@@ -1,6 +1,5 @@
 #include "cluster/JobFolder.h"
 
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -10,7 +9,7 @@
 #include "jobs/JavaNames.h"
 #include "jobs/ParseScript.h"
 #include "jobs/ParserInterface.h"
-#include "jobs/ResultPaths.h"
+#include "record/ResultNames.h"
 #include "selection/TextList.h"
 
 namespace cluster {
@@ -25,6 +24,32 @@ void MakeFolder(const std::string& path) {
   std::error_code error;
   fs::create_directories(fs::path(path), error);
   if (error) throw std::runtime_error("Cannot create folder \"" + path + "\". " + error.message());
+}
+
+// A task's script is read when the task starts, hours later perhaps: no one else may change it,
+// whatever the umask (002 is common on clusters).
+void MakeOwnFolder(const std::string& path) {
+  MakeFolder(path);
+  std::error_code error;
+  fs::permissions(fs::path(path), fs::perms::owner_all, fs::perm_options::replace, error);
+  if (error) throw std::runtime_error("Cannot protect folder \"" + path + "\". " + error.message());
+}
+
+// The files and folders are made with the umask's mode; none but the owner may write to them, nor
+// enter the folders.
+void KeepFromOthers(const std::string& folder) {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(fs::path(folder))) {
+    if (entry.is_symlink()) continue;
+    if (entry.is_directory())
+      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::replace, error);
+    else
+      fs::permissions(entry.path(), fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove, error);
+    if (error)
+      throw std::runtime_error("Cannot protect file \"" + entry.path().string() + "\". " +
+                               error.message());
+  }
 }
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
@@ -89,7 +114,7 @@ TJobLayout WriteJobFolder(const selection::TTextList& list, const TJobRequest& r
   CheckSettings(request.Settings, request.Options.HeapMegabytes());
   const TPathMap& paths = request.Paths;
   const std::string clusterFolder = paths.Apply(request.Folder);
-  MakeFolder(request.Folder);
+  MakeOwnFolder(request.Folder);
   // The program's own archive may be in a folder the nodes do not see; the job's folder they must.
   const std::string helper = request.Folder + std::string(jobs::kHelperArchive);
   std::error_code error;
@@ -101,9 +126,12 @@ TJobLayout WriteJobFolder(const selection::TTextList& list, const TJobRequest& r
       paths.Apply(request.ArchiveFolder) + std::string(jobs::kParserArchive),
       paths.Apply(request.ModelPath), paths.Apply(helper)};
   std::set<std::string> textFolders;
-  // The texts as the cluster names them; the scripts keep views of them.
-  std::deque<std::string> texts;
-  jobs::TResultPaths results('/');
+  // Every listed text as the cluster names it, which gives each result the name it has here; the
+  // scripts keep views of them.
+  std::vector<std::string> listed;
+  listed.reserve(static_cast<std::size_t>(list.Count()));
+  for (int i = 0; i < list.Count(); ++i) listed.push_back(paths.Apply(list.Entry(i).Path));
+  const record::TResultNames results({listed.begin(), listed.end()}, '/');
   // As on this computer, a name Java would not read back is given as a link in the task's folder;
   // a link made here points to the cluster's paths only where those are this computer's.
   const platform::TJavaLocale locale = platform::JavaLocale();
@@ -141,7 +169,7 @@ TJobLayout WriteJobFolder(const selection::TTextList& list, const TJobRequest& r
           *script, results, oneStart.get(), request.Settings.CpusPerTask, java.get());
       inTask = 0;
     }
-    const std::string& text = texts.emplace_back(paths.Apply(list.Entry(i).Path));
+    const std::string& text = listed[static_cast<std::size_t>(i)];
     if (!paths.Here.empty()) RequireJavaReads(*java, "the text", text);
     if (textFolders.insert(FolderOf(text)).second) needed.push_back(text);
     builder->AddText(text);
@@ -152,6 +180,7 @@ TJobLayout WriteJobFolder(const selection::TTextList& list, const TJobRequest& r
   WriteFile(request.Folder + "README",
             "Submit this job array from a machine of the cluster with:\n\n    " +
                 SubmitLine(request) + "\n");
+  KeepFromOthers(request.Folder);
   return layout;
 }
 

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string_view>
 
-#include "jobs/ResultPaths.h"
 #include "jobs/UnparsedNote.h"
 #include "platform/platform.h"
 #include "record/FinishedTexts.h"
+#include "record/ResultNames.h"
 #include "record/RunRecord.h"
 
 namespace cluster {
@@ -51,11 +51,11 @@ class TNote {
 void NoteJobTexts(const std::string& jobFolder, const selection::TTextList& list) {
   std::string note;
   // As the job's tasks name the results: the cluster's paths are this computer's.
-  jobs::TResultPaths results('/');
+  const record::TResultNames results(list, '/');
   for (int i = 0; i < list.Count(); ++i) {
     const selection::TTextEntry& entry = list.Entry(i);
     if (!entry.Checked) continue;
-    for (const std::string& field : {entry.Path, results.Next(entry.Path), StampOf(entry.Path)})
+    for (const std::string& field : {entry.Path, results.Of(entry.Path), StampOf(entry.Path)})
       note.append(field).push_back('\0');
   }
   platform::ReplaceDurably(jobFolder + kTextsHere, note);

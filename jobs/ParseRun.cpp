@@ -15,6 +15,7 @@
 #include "jobs/StatusFile.h"
 #include "jobs/UnparsedNote.h"
 #include "record/FinishedTexts.h"
+#include "record/ResultNames.h"
 #include "record/RunRecord.h"
 
 namespace jobs {
@@ -173,7 +174,7 @@ class TCommandCoverage {
 std::vector<TWorkerScript> WriteScripts(const selection::TTextList& list,
                                         const TRunSettings& settings, int workers,
                                         const std::string& folder, TWindowOps& window,
-                                        TJavaNames& java,
+                                        TJavaNames& java, const record::TResultNames& results,
                                         std::optional<std::string>& combinedName) {
   const TScriptDialect& dialect = NativeDialect();
   std::vector<TWorkerScript> scripts;
@@ -181,7 +182,6 @@ std::vector<TWorkerScript> WriteScripts(const selection::TTextList& list,
   std::vector<std::unique_ptr<TParseScript>> builders;
   std::vector<std::unique_ptr<TScriptFile>> textLists;
   std::vector<std::unique_ptr<TOneStart>> oneStarts;
-  TResultPaths results(dialect.PathSeparator);
   const bool startOnce = settings.StartOnce && !settings.OneFile;
   const int threads = startOnce || settings.OneFile ? std::max(1, settings.Workers) : 1;
   const std::string helper =
@@ -248,12 +248,12 @@ std::vector<int> FailedTexts(const std::vector<TWorkerScript>& scripts,
 }
 
 // The checked texts, in list order, each with the result that the run gives it.
-std::vector<record::TRunText> RunTexts(const selection::TTextList& list) {
+std::vector<record::TRunText> RunTexts(const selection::TTextList& list,
+                                       const record::TResultNames& results) {
   std::vector<record::TRunText> texts;
-  TResultPaths results(NativeDialect().PathSeparator);
   for (int i = 0; i < list.Count(); ++i)
     if (list.Entry(i).Checked)
-      texts.push_back({list.Entry(i).Path, results.Next(list.Entry(i).Path)});
+      texts.push_back({list.Entry(i).Path, results.Of(list.Entry(i).Path)});
   return texts;
 }
 
@@ -305,13 +305,13 @@ std::string FailureMessageFor(const selection::TTextList& list, const std::vecto
 // What a run that went well wrote: each checked text's result, named as the script named it, or
 // the one combined result.
 std::vector<TRunResult> RunResults(const selection::TTextList& list,
+                                   const record::TResultNames& names,
                                    const std::optional<std::string>& combinedName) {
   if (combinedName) return {{{}, CombinedResultPath(*combinedName)}};
   std::vector<TRunResult> results;
-  TResultPaths paths(NativeDialect().PathSeparator);
   for (int i = 0; i < list.Count(); ++i)
     if (list.Entry(i).Checked)
-      results.push_back({list.Entry(i).Path, paths.Next(list.Entry(i).Path)});
+      results.push_back({list.Entry(i).Path, names.Of(list.Entry(i).Path)});
   return results;
 }
 
@@ -406,8 +406,10 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
   });
 
   std::optional<std::string> combinedName;
+  // Named from every listed text, so that a text has the same result whichever texts are ticked.
+  const record::TResultNames results(list, dialect.PathSeparator);
   std::vector<TWorkerScript> scripts =
-      WriteScripts(list, run, workers, folder, window, java, combinedName);
+      WriteScripts(list, run, workers, folder, window, java, results, combinedName);
   if (scripts.empty()) return;
 
   std::vector<std::string> commandLines;
@@ -416,7 +418,7 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
   // Per-file results go to the record of finished texts as each text ends.
   std::optional<record::TRunRecord> finished;
   if (!settings.OneFile) {
-    finished.emplace(record::JournalPath(), RunTexts(list));
+    finished.emplace(record::JournalPath(), RunTexts(list, results));
     finished->Begin();
   }
   const auto textsDone = [&] {
@@ -474,7 +476,7 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
                         ? combinedName->substr(
                               0, platform::LastSeparator(*combinedName, dialect.PathSeparator) + 1)
                         : list.CurrentFolder());
-  window.OfferResults(RunResults(list, combinedName));
+  window.OfferResults(RunResults(list, results, combinedName));
 }
 
 }  // namespace jobs

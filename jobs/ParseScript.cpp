@@ -141,8 +141,9 @@ void TScriptFile::Close() {
 TParseScript::TParseScript(const TScriptDialect& dialect, const std::string& modelPath,
                            const TParserOptions& options, bool oneFile,
                            const std::string& archiveFolder, const std::string& helperArchive,
-                           const std::string& statusPath, TScriptSink& sink, TResultPaths& results,
-                           const TOneStart* oneStart, int threads, TJavaNames* java)
+                           const std::string& statusPath, TScriptSink& sink,
+                           const record::TResultNames& results, const TOneStart* oneStart,
+                           int threads, TJavaNames* java)
     : dialect_(dialect),
       prefix_(CommandPrefix(dialect, modelPath, options, threads, helperArchive, false)),
       quotedStatus_(QuoteArgument(dialect, statusPath)),
@@ -271,7 +272,7 @@ void TParseScript::AddText(std::string_view path) {
     return;
   }
   if (oneStart_) {
-    const std::string& result = results_.Next(path);
+    const std::string result = results_.Of(path);
     oneStart_->Texts.Write(JavaName(path, "text"));
     oneStart_->Texts.Write(std::string_view("", 1));
     oneStart_->Texts.Write(JavaName(result, "result"));
@@ -281,15 +282,19 @@ void TParseScript::AddText(std::string_view path) {
   }
   BeginCommand(path);
   AppendQuoted(JavaName(path, "text"));
-  PutOutput(QuoteArgument(dialect_, results_.Next(path)), false);
+  PutOutput(QuoteArgument(dialect_, OutputName(results_.Of(path))), false);
   EndCommand(1);
+}
+
+std::string TParseScript::OutputName(const std::string& result) {
+  return dialect_.Batch ? result : JavaName(result, "result");
 }
 
 std::string CombinedResultPath(const std::string& confirmedName) { return confirmedName + ".tag"; }
 
 void TParseScript::AddCombinedCommand(const std::string& name) {
   const std::string shown = CombinedResultPath(name);
-  const std::string target = QuoteArgument(dialect_, shown);
+  const std::string target = QuoteArgument(dialect_, OutputName(shown));
   // The texts go last to first; when they do not fit one line, the first command writes the
   // result and the others append to it, keeping that order.
   std::string arguments, argument;

@@ -10,7 +10,7 @@
 
 #include "jobs/JavaNames.h"
 #include "jobs/ParserOptions.h"
-#include "jobs/ResultPaths.h"
+#include "record/ResultNames.h"
 
 namespace jobs {
 
@@ -97,11 +97,11 @@ class TParseScript {
   TParseScript(const TScriptDialect& dialect, const std::string& modelPath,
                const TParserOptions& options, bool oneFile, const std::string& archiveFolder,
                const std::string& helperArchive, const std::string& statusPath, TScriptSink& sink,
-               TResultPaths& results, const TOneStart* oneStart = nullptr, int threads = 1,
-               TJavaNames* java = nullptr);
+               const record::TResultNames& results, const TOneStart* oneStart = nullptr,
+               int threads = 1, TJavaNames* java = nullptr);
 
-  // Called for each checked text in list order. The path is kept by reference, so it must outlive
-  // the script and `results`.
+  // Called for each checked text in list order, each one that `results` was given. The path is kept
+  // by reference, so it must outlive the script.
   void AddText(std::string_view path);
   // One-file mode only: the texts so far, last to first, into `name` + ".tag".
   void AddCombinedCommand(const std::string& name);
@@ -125,6 +125,11 @@ class TParseScript {
   void PutOutput(std::string_view quotedTarget, bool append);
   void EndCommand(std::size_t texts);
   std::string JavaName(std::string_view path, std::string_view kind);
+  // The file a command's output goes to, as the script names it. The shell names a file it cannot
+  // create in its own message, as it is: a result that Java would be given by a link, such as one
+  // whose name holds a control character, goes to the shell by that link too, so that no name acts
+  // on the console.
+  std::string OutputName(const std::string& result);
   void AddStartOnce();
 
   const TScriptDialect& dialect_;
@@ -138,7 +143,7 @@ class TParseScript {
   const TOneStart* const oneStart_;
   TJavaNames* const java_;
   TScriptSink& sink_;
-  TResultPaths& results_;
+  const record::TResultNames& results_;
   std::string pending_;  // what is not written yet; nothing is before the first command
   std::size_t commands_ = 0;
   std::vector<std::size_t> commandTexts_;

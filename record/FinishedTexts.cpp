@@ -107,11 +107,13 @@ void TFinishedTexts::Read(std::string_view line) {
   texts_.insert_or_assign(key, std::move(finished));
 }
 
-bool TFinishedTexts::IsFinished(const std::string& text) const {
-  std::string buffer;
+bool TFinishedTexts::IsFinished(const std::string& text, const std::string& result) const {
+  std::string buffer, recordedBuffer;
   const auto found = texts_.find(platform::PathKey(text, buffer));
-  return found != texts_.end() && Unchanged(text, found->second.TextStamp) &&
-         Unchanged(ResultOf(found->first, found->second), found->second.ResultStamp);
+  if (found == texts_.end()) return false;
+  const std::string recorded = ResultOf(found->first, found->second);
+  return platform::PathKey(recorded, recordedBuffer) == platform::PathKey(result, buffer) &&
+         Unchanged(text, found->second.TextStamp) && Unchanged(recorded, found->second.ResultStamp);
 }
 
 void PruneWhenGrown(const std::string& journal, std::int64_t now) {

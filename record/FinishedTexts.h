@@ -45,8 +45,8 @@ class TFinishedTexts {
   TFinishedTexts(const TFinishedTexts&) = delete;
   TFinishedTexts& operator=(const TFinishedTexts&) = delete;
 
-  // Whether a run finished this text into its result, and neither has changed since.
-  bool IsFinished(const std::string& text) const;
+  // Whether a run finished this text into this result, and neither has changed since.
+  bool IsFinished(const std::string& text, const std::string& result) const;
 
   // The texts finished as the journal has it, by path key, whether or not they changed since. A
   // text's key names it as well as its path does.

@@ -5,8 +5,8 @@
 
 namespace record {
 
-// Ticks exactly the listed texts that have no finished, unchanged result of their own in the
-// record, and unticks the others; returns how many are ticked.
+// Ticks exactly the listed texts that have no finished, unchanged result in the record under the
+// name a run now gives it (see TResultNames), and unticks the others; returns how many are ticked.
 int SelectUnparsed(selection::TTextList& list, const TFinishedTexts& finished);
 
 }  // namespace record

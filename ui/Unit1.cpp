@@ -16,8 +16,8 @@
 #include "jobs/ParseRun.h"
 #include "jobs/ParseScript.h"
 #include "jobs/ParserInterface.h"
-#include "jobs/ResultPaths.h"
 #include "platform/platform.h"
+#include "record/ResultNames.h"
 #include "record/SelectUnparsed.h"
 #include "results/ResultFile.h"
 #include "selection/PathFilter.h"
@@ -540,8 +540,7 @@ void TForm1::btnViewResultsClick() {
 
 void TForm1::clbFileListDblClick(int row) {
   const std::string& text = list_.Entry(row).Path;
-  const std::string result =
-      std::string(jobs::ResultStem(text, platform::PathSeparator())) + ".par";
+  const std::string result = record::TResultNames(list_, platform::PathSeparator()).Of(text);
   try {
     results::TResultFile probe(result);
   } catch (const std::runtime_error&) {

@@ -1,5 +1,6 @@
 // The job's folder as the cluster will read it, and what Slurm's commands print, without a cluster.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -130,6 +131,29 @@ TEST(SlurmTest, QueueAndSubmissionOutputsAreRead) {
   EXPECT_FALSE(cluster::FinalState("COMPLETING"));
   EXPECT_TRUE(cluster::JobForgotten({1, "slurm_load_jobs error: Invalid job id specified\n"}));
   EXPECT_FALSE(cluster::JobForgotten({1, "Unable to contact slurm controller\n"}));
+}
+
+// With the umask many clusters use, which lets the group write: a task's script, read when the
+// task starts, must still be the owner's alone.
+TEST_F(JobFolderTest, TheJobsFolderAndFilesAreTheOwnersAloneWhateverTheUmask) {
+  namespace fs = std::filesystem;
+  const mode_t umask = ::umask(002);
+  cluster::WriteJobFolder(list, request);
+  ::umask(umask);
+  EXPECT_EQ(fs::status(request.Folder).permissions(), fs::perms::owner_all);
+  int files = 0;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(request.Folder)) {
+    SCOPED_TRACE(entry.path().string());
+    if (entry.is_symlink()) continue;
+    if (entry.is_directory()) {
+      EXPECT_EQ(entry.status().permissions(), fs::perms::owner_all);
+    } else {
+      ++files;
+      EXPECT_EQ(entry.status().permissions() & (fs::perms::group_write | fs::perms::others_write),
+                fs::perms::none);
+    }
+  }
+  EXPECT_GE(files, 6) << "job.sh, README, the helper and each task's script and list";
 }
 
 }  // namespace

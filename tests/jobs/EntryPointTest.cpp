@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "RunProgram.h"
+#include "StatusCases.h"
 #include "TempFolder.h"
 
 namespace {
@@ -104,5 +105,41 @@ TEST(WholeOutput, FailsAParserWhoseResultWasCutAndIsInvisibleOtherwise) {
     EXPECT_EQ(ReadFile(result), aloneResult) << "the result as without the helper";
     EXPECT_EQ(under.output.find("Could not write the whole result.") != std::string::npos, cut)
         << under.output;
+  }
+}
+
+// A start after a crash or a requeue goes by the same reading of its status file as the program:
+// it skips the texts done, fails one begun and never done, and parses the others.
+TEST(EntryPoint, ReadsItsStatusFileByLinesAsTheProgramDoes) {
+  if (std::string(QUILLMARK_STANDIN_JAR).empty())
+    GTEST_SKIP() << "no Java compiler: the stand-in parser was not built";
+  constexpr int kTexts = 4;
+  for (const TStatusCase& c : StatusCases()) {
+    SCOPED_TRACE(c.what);
+    TTempFolder temp;
+    const std::string model = temp.Write("english.ser.gz", "model");
+    std::string list;
+    for (int k = 1; k <= kTexts; ++k) {
+      list += temp.Write("t" + std::to_string(k) + ".txt", "Text speaks.") + '\0';
+      list += temp.Path() + "/t" + std::to_string(k) + ".par" + '\0';
+    }
+    std::ofstream(temp.Path() + "/texts", std::ios::binary) << list;
+    std::ofstream(temp.Path() + "/status", std::ios::binary) << c.bytes;
+
+    const TOutcome outcome =
+        RunProgram("java", {"-cp", QString(QUILLMARK_STANDIN_JAR) + ":" + QUILLMARK_HELPER_JAR,
+                            "quillmark.ParseTexts", "-outputFormat", "penn", Q(model),
+                            Q(temp.Path() + "/texts"), Q(temp.Path() + "/status")});
+
+    bool failures = !c.failed.empty();
+    for (int k = 1; k <= kTexts; ++k) {
+      const bool diedOn = c.begun.count(k) && !c.done.count(k);
+      failures = failures || diedOn;
+      EXPECT_EQ(FileExists(temp.Path() + "/t" + std::to_string(k) + ".par"),
+                !c.done.count(k) && !diedOn)
+          << k << "\n"
+          << outcome.output;
+    }
+    EXPECT_EQ(outcome.status, failures ? 2 : 0) << outcome.output;
   }
 }

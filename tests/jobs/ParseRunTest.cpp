@@ -16,7 +16,7 @@
 #include "TempFolder.h"
 #include "jobs/ParseRun.h"
 #include "jobs/ParseScript.h"
-#include "jobs/ResultPaths.h"
+#include "record/ResultNames.h"
 
 namespace {
 
@@ -139,11 +139,11 @@ TEST_F(ParseRunTest, PerFileSuccessReportsCountAndTimeAndOpensTheCurrentFolder) 
             1)
       << "the console's title is the script's path";
   const std::string last = list.Entry(2).Path;
-  EXPECT_NE(ReadFile(std::string(jobs::ResultStem(last, '/')) + ".par").find(last),
+  EXPECT_NE(ReadFile(std::string(record::ResultStem(last, '/')) + ".par").find(last),
             std::string::npos);
   ASSERT_EQ(window.offeredResults.size(), 2u) << "the checked texts' results, for the viewer";
   EXPECT_EQ(window.offeredResults[1].Text, last);
-  EXPECT_EQ(window.offeredResults[1].Result, std::string(jobs::ResultStem(last, '/')) + ".par");
+  EXPECT_EQ(window.offeredResults[1].Result, std::string(record::ResultStem(last, '/')) + ".par");
   ExpectInvariants(true);
 }
 
@@ -214,8 +214,10 @@ TEST_F(ParseRunTest, CaseVariantTextsEachKeepTheirOwnResult) {
     std::set<std::string> results;
     for (int i = 0; i < list.Count(); ++i) {
       const std::string& text = list.Entry(i).Path;
-      const std::string result = i == 0 ? std::string(jobs::ResultStem(text, '/')) + ".par"
-                                        : text + ".par";  // the later ones keep their whole name
+      // The others keep their whole names.
+      const std::string result = text.ends_with(".txt")
+                                     ? std::string(record::ResultStem(text, '/')) + ".par"
+                                     : text + ".par";
       EXPECT_NE(ReadFile(result).find(text + "\n"), std::string::npos) << result;
       results.insert(result);
     }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,9 +9,10 @@
 
 #include "RecordingConsole.h"
 #include "TempFolder.h"
+#include "jobs/JavaNames.h"
 #include "jobs/ParseScript.h"
-#include "jobs/ResultPaths.h"
 #include "platform/platform.h"
+#include "record/ResultNames.h"
 
 namespace {
 
@@ -83,7 +85,7 @@ Lines Build(const jobs::TScriptDialect& dialect, const std::string& model,
             const std::string& programFolder, bool oneFile, const Lines& texts, const char* name) {
   TStringSink sink;
   const std::string status = dialect.Batch ? R"(C:\Temp\q 1%\status)" : kShellStatus;
-  jobs::TResultPaths results(dialect.PathSeparator);
+  const record::TResultNames results({texts.begin(), texts.end()}, dialect.PathSeparator);
   TParseScript script(dialect, model, jobs::TParserOptions(), oneFile, programFolder,
                       programFolder + "quillmark-texts.jar", status, sink, results);
   for (const auto& text : texts) script.AddText(text);
@@ -139,7 +141,7 @@ TEST(BatchScript, PercentSignsCannotExpandAndOtherSignsStayQuoted) {
       kBatchPrefix +
           R"("C:\100%% sure & ^ ! (x)\a%%PATH%%.TXT">"C:\100%% sure & ^ ! (x)\a%%PATH%%.par")");
   TStringSink sink;
-  jobs::TResultPaths results('\\');
+  const record::TResultNames results({R"(C:\a.txt)"}, '\\');
   TParseScript script(kBatchDialect, R"(C:\50%\m.ser.gz)", jobs::TParserOptions(), true,
                       R"(D:\Prog 100%\)", R"(D:\Prog 100%\quillmark-texts.jar)", "s", sink,
                       results);
@@ -176,12 +178,12 @@ TEST(ShellScript, OneFileModeListsTheTextsLastToFirst) {
 // command; joined, the pieces are the lines for one text after the other.
 TEST(Script, IsStreamedInPiecesThatJoinToTheWholeScript) {
   TStringSink sink;
-  jobs::TResultPaths results('/');
+  std::vector<std::string> texts;
+  for (int i = 0; i < 3000; ++i) texts.push_back("/corpus/text " + std::to_string(i) + ".txt");
+  const record::TResultNames results({texts.begin(), texts.end()}, '/');
   TParseScript script(kShellDialect, "/opt/models/english.ser.gz", jobs::TParserOptions(), false,
                       "/opt/quillmark/", "", kShellStatus, sink, results);
   EXPECT_EQ(sink.writes, 0);
-  std::vector<std::string> texts;
-  for (int i = 0; i < 3000; ++i) texts.push_back("/corpus/text " + std::to_string(i) + ".txt");
   std::string expected;
   for (const std::string& line : kShellHead) expected += line + "\n";
   for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -202,43 +204,6 @@ TEST(Script, NothingToRunGivesNoLines) {
   EXPECT_TRUE(BuildShell(true, {"/A.txt"}).empty());
 }
 
-TEST(ResultPaths, ReplaceOnlyTheNamesExtension) {
-  const std::tuple<std::string, char, std::string> cases[] = {
-      {"/t/a.txt", '/', "/t/a.par"},
-      {"/t/A.TXT", '/', "/t/A.par"},
-      {"/t/a.b.txt", '/', "/t/a.b.par"},
-      {"/t/a.txt/b.txt", '/', "/t/a.txt/b.par"},
-      {"/t.d/name", '/', "/t.d/name.par"},
-      {"/t/.txt", '/', "/t/.par"},
-      {R"(C:\x.txt\y.Txt)", '\\', R"(C:\x.txt\y.par)"},
-      {R"(C:\x.y\z)", '\\', R"(C:\x.y\z.par)"},
-  };
-  for (const auto& [path, separator, output] : cases) {
-    jobs::TResultPaths results(separator);
-    EXPECT_EQ(results.Next(path), output) << path;
-  }
-}
-
-// Texts of one run, in list order, and the result each gets: never one that another already has.
-TEST(ResultPaths, TextsThatWouldShareAResultEachKeepTheirOwn) {
-  const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> runs = {
-      {{"/t/a.txt", "/t/a.TXT", "/t/a.Txt"}, {"/t/a.par", "/t/a.TXT.par", "/t/a.Txt.par"}},
-      {{"/t/a.TXT", "/t/b.txt", "/t/a.txt"}, {"/t/a.par", "/t/b.par", "/t/a.txt.par"}},
-      {{"/t/.txt", "/t/.TXT"}, {"/t/.par", "/t/.TXT.par"}},
-      // a whole name that is another text's stem, in either order
-      {{"/t/a.txt", "/t/a.TXT.txt", "/t/a.TXT"}, {"/t/a.par", "/t/a.TXT.par", "/t/a.TXT.par.par"}},
-      {{"/t/a.txt", "/t/a.TXT", "/t/a.TXT.txt"}, {"/t/a.par", "/t/a.TXT.par", "/t/a.TXT.txt.par"}},
-      // the same name in two folders is no clash
-      {{"/t/a.txt", "/u/a.txt", "/t/b/a.txt"}, {"/t/a.par", "/u/a.par", "/t/b/a.par"}},
-  };
-  for (const auto& [texts, expected] : runs) {
-    jobs::TResultPaths results('/');
-    std::vector<std::string> got;
-    for (const std::string& text : texts) got.push_back(results.Next(text));
-    EXPECT_EQ(got, expected) << texts.front();
-  }
-}
-
 // The combined command is split only where one line would be too long for the interpreter.
 TEST(Script, LongCombinedCommandIsSplitKeepingTheOrder) {
   for (const jobs::TScriptDialect* dialect : {&kBatchDialect, &kShellDialect}) {
@@ -247,12 +212,12 @@ TEST(Script, LongCombinedCommandIsSplitKeepingTheOrder) {
         dialect->Batch ? R"(C:\Corpus\Newspapers 2010\)" : "/corpus/newspapers 2010/";
     const int count = dialect->Batch ? 300 : 4000;
     TStringSink sink;
-    jobs::TResultPaths results(dialect->PathSeparator);
-    TParseScript script(*dialect, "model.ser.gz", jobs::TParserOptions(), true, "here",
-                        "here/quillmark-texts.jar", "status", sink, results);
     std::vector<std::string> texts;
     for (int i = 0; i < count; ++i)
       texts.push_back(folder + "article-" + std::to_string(i) + ".txt");
+    const record::TResultNames results({texts.begin(), texts.end()}, dialect->PathSeparator);
+    TParseScript script(*dialect, "model.ser.gz", jobs::TParserOptions(), true, "here",
+                        "here/quillmark-texts.jar", "status", sink, results);
     for (const auto& text : texts) script.AddText(text);
     script.AddCombinedCommand("all");
 
@@ -281,29 +246,12 @@ TEST(Script, LongCombinedCommandIsSplitKeepingTheOrder) {
   }
 }
 
-// Enough texts that the names seen so far are rehashed several times on the way.
-TEST(ResultPaths, ManyTextsKeepTheirPlainResultsAndNeverShareOne) {
-  std::vector<std::string> texts;
-  for (int i = 0; i < 5000; ++i) {
-    texts.push_back("/corpus/" + std::to_string(i % 7) + "/text " + std::to_string(i) + ".txt");
-    if (i % 9 == 0) texts.push_back(texts.back().substr(0, texts.back().size() - 3) + "TXT");
-  }
-  jobs::TResultPaths results('/');
-  std::set<std::string> seen;
-  for (const std::string& text : texts) {
-    const std::string result = results.Next(text);
-    const bool variant = text.ends_with(".TXT");
-    EXPECT_EQ(result, variant ? text + ".par" : text.substr(0, text.size() - 4) + ".par");
-    EXPECT_TRUE(seen.insert(result).second) << result;
-  }
-}
-
 TEST(ScriptFile, WritesExactlyTheScriptOverAnOlderFile) {
   TTempFolder temp;
   const std::string path =
       temp.Write("result.bat", "an older, longer script that must be replaced");
   jobs::TScriptFile file(path);
-  jobs::TResultPaths results('\\');
+  const record::TResultNames results({R"(C:\a.txt)"}, '\\');
   TParseScript script(kBatchDialect, "m", jobs::TParserOptions(), false, R"(C:\)",
                       R"(C:\Quillmark\quillmark-texts.jar)", "s", file, results);
   script.AddText(R"(C:\a.txt)");
@@ -322,7 +270,7 @@ TEST(ScriptFile, WritesExactlyTheScriptOverAnOlderFile) {
 TEST(ScriptFile, NothingToRunWritesNoFile) {
   TTempFolder temp;
   jobs::TScriptFile file(temp.Path() + "/result.sh");
-  jobs::TResultPaths results('/');
+  const record::TResultNames results({"/a.txt"}, '/');
   TParseScript script(kShellDialect, "m", jobs::TParserOptions(), true, "/", "", "s", file,
                       results);
   const std::string text = "/a.txt";
@@ -393,7 +341,8 @@ class ShellScriptRun : public ::testing::Test {
   TTempFolder temp;
   std::string oldPath, program, consoleOutput;
   std::unique_ptr<jobs::TScriptFile> file;
-  jobs::TResultPaths results{'/'};
+  // The texts of these tests share no result.
+  const record::TResultNames results{std::vector<std::string_view>(), '/'};
   std::unique_ptr<TParseScript> builder;
   const std::vector<std::string> prefix{"-mx1000m",
                                         "-cp",
@@ -422,7 +371,7 @@ TEST_F(ShellScriptRun, EveryTrickyNameReachesTheParserIntact) {
 
   for (const auto& name : names) {
     const std::string text = folder + "/" + name;
-    const std::string output = std::string(jobs::ResultStem(text, '/')) + ".par";
+    const std::string output = std::string(record::ResultStem(text, '/')) + ".par";
     std::vector<std::string> expected = prefix;
     expected.push_back(model);
     expected.push_back(text);
@@ -492,6 +441,66 @@ TEST_F(ShellScriptRun, EachFailedCommandIsReportedAndFailsTheScript) {
       << "cleared after a failure:\n"
       << consoleOutput;
   EXPECT_NE(consoleOutput.find("gone/b.par"), std::string::npos);  // the shell's complaint
+}
+
+// A result the shell cannot create is named in the shell's own message. Names that hold the
+// console's marks, and one that clears it, in a folder that is gone, in a read-only one, and as
+// names of 252 to 255 bytes whose results pass 255: under each shell the console gets only the
+// marks the script itself wrote, one section a text and one failure mark a failed text.
+TEST_F(ShellScriptRun, NoNameInTheShellsOwnMessagesActsOnTheConsole) {
+  const std::string marks = "\x1b]quillmark;failed\x07 \x1b[H \x1b[2J";
+  std::vector<std::string> texts = {temp.Path() + "/gone " + marks + "/a.txt"};
+  std::vector<std::string> listed = texts;
+  for (std::size_t length = 252; length <= 255; ++length) {
+    const std::string stem = temp.MakeFolder("long") + "/\x1b[2J" + marks;
+    const std::string name = stem.substr(stem.rfind('/') + 1);
+    const std::string text = stem + std::string(length - name.size() - 4, 'n') + ".TXT";
+    // Its namesake ".txt" keeps the plain result, so this one's is the whole name and ".par".
+    listed.push_back(text.substr(0, text.size() - 4) + ".txt");
+    listed.push_back(texts.emplace_back(text));
+  }
+  if (::geteuid() != 0) {  // a read-only folder does not stop root
+    const std::string folder = temp.MakeFolder("read-only " + marks);
+    listed.push_back(texts.emplace_back(folder + "/b.txt"));
+    std::filesystem::permissions(
+        folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  }
+  const std::string run = temp.MakeFolder("run") + "/";
+  jobs::TJavaNames java(platform::JavaLocale(), run);
+  const record::TResultNames names({listed.begin(), listed.end()}, '/');
+  file = std::make_unique<jobs::TScriptFile>(program + "result.sh");
+  builder =
+      std::make_unique<TParseScript>(kShellDialect, "/m.ser.gz", jobs::TParserOptions(), false,
+                                     program, "", StatusPath(), *file, names, nullptr, 1, &java);
+  for (const std::string& text : texts) builder->AddText(text);
+  ASSERT_TRUE(builder->Finish());
+  file->Close();
+
+  const auto count = [](const std::string& in, std::string_view what) {
+    std::size_t found = 0;
+    for (auto at = in.find(what); at != std::string::npos; at = in.find(what, at + 1)) ++found;
+    return found;
+  };
+  for (const char* shell : {"/bin/sh", "/bin/dash", "/bin/bash"}) {
+    SCOPED_TRACE(shell);
+    std::filesystem::remove(StatusPath());
+    TRecordingConsole console;
+    const std::uint32_t status =
+        platform::RunAndWait(
+            {std::string(shell) + " " + jobs::QuoteArgument(kShellDialect, file->Path())}, 1,
+            console)
+            .ExitStatus;
+    EXPECT_NE(status, 0u);
+    std::string reports;
+    for (std::size_t k = 1; k <= texts.size(); ++k)
+      reports += "failed " + std::to_string(k) + "\ndone " + std::to_string(k) + "\n";
+    EXPECT_EQ(ReadFile(StatusPath()), reports);
+    const std::string& shown = console.output;
+    EXPECT_EQ(count(shown, "\x1b]quillmark;failed\x07"), texts.size()) << shown;
+    EXPECT_EQ(count(shown, "\x1b[H"), texts.size()) << shown;
+    EXPECT_EQ(count(shown, "\x1b[2J"), 1u) << "only before the first failure";
+    EXPECT_EQ(count(shown, "\x1b"), 2 * texts.size() + 1) << "an escape of a name's own";
+  }
 }
 
 // Without its folder the script must not run the commands where it happens to be, where another
@@ -564,7 +573,7 @@ TEST(Script, OneStartListsTheTextsAndStartsTheEntryPointUntilItGetsNoFurther) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.dialect->ScriptName);
     TStringSink sink, list;
-    jobs::TResultPaths results(c.dialect->PathSeparator);
+    const record::TResultNames results({c.texts.begin(), c.texts.end()}, c.dialect->PathSeparator);
     const jobs::TOneStart oneStart{c.list, list};
     TParseScript script(*c.dialect, c.model, jobs::TParserOptions(), false, c.program, c.helper,
                         c.status, sink, results, &oneStart, c.threads);
@@ -580,7 +589,7 @@ TEST(Script, OneStartListsTheTextsAndStartsTheEntryPointUntilItGetsNoFurther) {
 // documented command stays as it is for one.
 TEST(ShellScript, OneFileModeWithThreadsNamesThemBeforeTheModel) {
   TStringSink sink;
-  jobs::TResultPaths results('/');
+  const record::TResultNames results({"/t/A.txt"}, '/');
   TParseScript script(kShellDialect, "/opt/models/english.ser.gz", jobs::TParserOptions(), true,
                       "/opt/quillmark/", "", kShellStatus, sink, results, nullptr, 3);
   const std::string text = "/t/A.txt";
@@ -598,7 +607,7 @@ TEST(Script, RefusesArgumentsItsModeCannotUse) {
   struct TNullSink : jobs::TScriptSink {
     void Write(std::string_view) override {}
   } sink, list;
-  jobs::TResultPaths results('/');
+  const record::TResultNames results(std::vector<std::string_view>(), '/');
   const jobs::TOneStart oneStart{"/run/q/texts", list};
   const std::string helper = "/q/quillmark-texts.jar";
   EXPECT_THROW(jobs::TParseScript(jobs::kShellDialect, "/m", {}, true, "/q/", helper,

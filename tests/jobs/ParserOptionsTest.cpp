@@ -28,8 +28,8 @@ class TStringSink : public jobs::TScriptSink {
 std::string CommandFor(const jobs::TScriptDialect& dialect, const TParserOptions& options,
                        const jobs::TOneStart* oneStart = nullptr) {
   TStringSink sink;
-  jobs::TResultPaths results(dialect.PathSeparator);
   const std::string text = dialect.Batch ? R"(C:\t\a.txt)" : "/t/a.txt";
+  const record::TResultNames results({text}, dialect.PathSeparator);
   jobs::TParseScript script(
       dialect, dialect.Batch ? R"(C:\m.ser.gz)" : "/m.ser.gz", options, false,
       dialect.Batch ? R"(C:\Q\)" : "/opt/q/",

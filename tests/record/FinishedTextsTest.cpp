@@ -40,7 +40,8 @@ class FinishedTextsTest : public ::testing::Test {
   std::vector<bool> Finished() const {
     const record::TFinishedTexts record(journal);
     std::vector<bool> finished;
-    for (const std::string& text : texts) finished.push_back(record.IsFinished(text));
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      finished.push_back(record.IsFinished(texts[i], results[i]));
     return finished;
   }
 

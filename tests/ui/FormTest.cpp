@@ -407,7 +407,8 @@ TEST_F(FormTest, NamesShowAsTheyAreNeverAsMarkup) {
   }
   EXPECT_EQ(d.Text("lblDir").toStdString(), folder);
   EXPECT_EQ(d.Text("lbParser").toStdString(), "Parser:  a&lt;b <i>m<.ser.gz");
-  for (const char* label : {"lblDir", "lbParser"})
+  // The progress label shows Slurm's own words too.
+  for (const char* label : {"lblDir", "lbParser", "lblModel", "lblProgress"})
     EXPECT_EQ(d.Get<QLabel>(label)->textFormat(), Qt::PlainText) << label;
   EXPECT_EQ(d.ToolTipShown("lbParser").toStdString(), odd);
   // What a screen reader reads: the path itself, never the tooltip's markup.

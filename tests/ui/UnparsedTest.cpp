@@ -166,6 +166,56 @@ TEST_F(UnparsedTest, ChangedTextsAndResultsNewTextsAndHandWrittenResultsCountAsU
   EXPECT_EQ(ticked, expected);
 }
 
+// Two texts whose names differ only in case keep their own results whichever of them is ticked:
+// a run of one of them alone neither writes over the other's result nor takes it for its own.
+TEST_F(UnparsedTest, TextsWhoseNamesDifferInCaseKeepTheirOwnResultsRunAfterRun) {
+  temp.Write("texts/a.txt", "Lower speaks.");
+  temp.Write("texts/a.TXT", "Upper speaks.");
+  driver->ChooseFolder(texts, true);
+  std::vector<int> rows;
+  for (int row = 0; row < driver->form.TextList().Count(); ++row)
+    if (Text(row).find("/a.") != std::string::npos) rows.push_back(row);
+  ASSERT_EQ(rows.size(), 2u);
+  // The later one listed is the one a run of its own would once have given the other's result.
+  const int other = rows[0], edited = rows[1];
+  const std::string otherWord = Text(other).ends_with(".txt") ? "Lower" : "Upper";
+  // The results, of those the two could have, that hold a word.
+  const auto holding = [&](const std::string& word) {
+    std::vector<std::string> found;
+    for (const char* name : {"/a.par", "/a.txt.par", "/a.TXT.par"})
+      if (ReadFile(texts + name).find(word) != std::string::npos) found.push_back(texts + name);
+    return found;
+  };
+  driver->Click("btnSelAll");
+  driver->Click("btnRun");
+  const std::vector<std::string> otherResult = holding(otherWord);
+  ASSERT_EQ(otherResult.size(), 1u);
+
+  std::ofstream(Text(edited)) << "Edited speaks.";
+  std::vector<std::string> editedResult;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::set<int> ticked = SelectUnparsed();
+    EXPECT_EQ(ticked, round == 0 ? std::set<int>{edited} : std::set<int>{});
+    if (!ticked.empty()) driver->Click("btnRun");
+    EXPECT_EQ(holding(otherWord), otherResult);
+    if (round == 0) editedResult = holding("Edited");
+    EXPECT_EQ(holding("Edited"), editedResult);
+    EXPECT_EQ(editedResult.size(), 1u);
+  }
+
+  driver->ForgetShown();
+  QListView* list = driver->List();
+  const QPoint where = list->viewport()->mapTo(
+      &driver->form, list->visualRect(list->model()->index(edited, 0)).center());
+  QTest::mouseDClick(driver->form.windowHandle(), Qt::LeftButton, {}, where);
+  QApplication::processEvents();
+  EXPECT_EQ(driver->Messages(), std::vector<std::string>{});
+  ASSERT_EQ(editedResult.size(), 1u);
+  EXPECT_EQ(driver->form.ResultsWindow().windowTitle().toStdString(),
+            "Results - " + editedResult[0]);
+}
+
 // A combined result is not recorded, and leaves the record of per-file results as it was.
 TEST_F(UnparsedTest, OneFileModeKeepsWhatItDoesAndTheButtonSaysItIsForPerFileResults) {
   driver->Click("btnRun");
@@ -209,7 +259,7 @@ TEST_F(UnparsedTest, AfterTheProgramIsKilledTheTextInProgressIsUnparsedAndTheOne
   const auto before = [&] {
     const record::TFinishedTexts finished(record::JournalPath());
     for (int row = 0; row < 3; ++row)
-      if (!finished.IsFinished(Text(row))) return false;
+      if (!finished.IsFinished(Text(row), ResultOf(Text(row)))) return false;
     return fs::exists(ResultOf(Text(3)));
   };
   for (int i = 0; i < 600 && !before(); ++i)

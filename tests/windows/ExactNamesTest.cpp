@@ -373,7 +373,7 @@ TEST_F(ExactNamesTest, ABangReachesJavaWhateverCmdsDelayedExpansion) {
   const std::string script = folder + "result.bat";
   {
     jobs::TScriptFile file(script);
-    jobs::TResultPaths results('\\');
+    const record::TResultNames results({text}, '\\');
     jobs::TParseScript builder(jobs::kBatchDialect, model, jobs::TParserOptions(), false, program,
                                program + "quillmark-texts.jar", folder + "status", file, results);
     builder.AddText(text);

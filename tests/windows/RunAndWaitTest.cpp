@@ -56,14 +56,18 @@ TEST(RunAndWait, AClosedConsoleStopsEveryWorker) {
 // One wait watches 63 processes at most; a console closed beyond those still stops the run.
 TEST(RunAndWait, AClosedConsoleStopsTheRunWhateverTheNumberOfWorkers) {
   TWindowsFolder temp;
+  // A worker leaves its mark only once the run is over, which the stop ended: however slowly the
+  // workers start, none ends before the stop, and only one that outlived it leaves a mark.
+  const std::string over = temp.Path() + "\\run over";
   std::vector<std::string> commandLines;
   for (int i = 0; i < 65; ++i)
-    commandLines.push_back(kWaiter + " 8000 \"" + temp.Path() + "\\survivor " + std::to_string(i) +
-                           "\"");
+    commandLines.push_back(kWaiter + " until \"" + over + "\" \"" + temp.Path() + "\\survivor " +
+                           std::to_string(i) + "\"");
   commandLines.push_back(kWaiter + " 500 && exit /b -1073741510");
   const platform::TRunOutcome outcome = RunAll(commandLines);
   EXPECT_TRUE(outcome.Stopped);
-  ::Sleep(9000);  // long enough for a worker that escaped to leave its mark
+  platform::ReplaceDurably(over, "");
+  ::Sleep(3000);  // long enough for a worker that escaped to see it and leave its mark
   bool survivor = false;
   platform::FindEntries(temp.Path() + "\\survivor *", [&](std::string_view) { survivor = true; });
   EXPECT_FALSE(survivor) << "a worker outlived the stop";

@@ -29,7 +29,7 @@ class ScriptRunTest : public TStandInTest {
     const std::string path = folder + std::string(jobs::kBatchDialect.ScriptName);
     {
       jobs::TScriptFile file(path), list(folder + "texts", false);
-      jobs::TResultPaths results('\\');
+      const record::TResultNames results({texts.begin(), texts.end()}, '\\');
       const jobs::TOneStart start{folder + "texts", list};
       jobs::TParseScript script(jobs::kBatchDialect, model, options, combined != nullptr,
                                 archiveFolder, program + "quillmark-texts.jar", folder + "status",

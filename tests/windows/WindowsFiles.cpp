@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "jobs/ResultPaths.h"
+#include "record/ResultNames.h"
 
 namespace {
 
@@ -115,7 +115,7 @@ bool Exists(const std::string& path) {
 }
 
 std::string OutputPath(const std::string& textPath) {
-  return std::string(jobs::ResultStem(textPath, '\\')) + ".par";
+  return std::string(record::ResultStem(textPath, '\\')) + ".par";
 }
 
 std::string FromHost(std::string path) {

@@ -39,6 +39,9 @@ import java.util.Arrays;
 import java.util.HashSet;
 import java.util.List;
 import java.util.Set;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+import java.util.stream.IntStream;
 
 public final class ParseTexts {
   private static final String PARSER = "edu.stanford.nlp.parser.lexparser.LexicalizedParser";
@@ -113,18 +116,39 @@ public final class ParseTexts {
     return pairs;
   }
 
+  // Its lines as the program reads them: "word k" alone on a line, else no report. A last line
+  // without its end may have been cut short. A crash of the machine may leave NUL bytes where the
+  // lines it was writing were, and a later start appends after them: only what follows the last
+  // NUL byte of a line was written whole.
+  private static final Pattern REPORT = Pattern.compile("(begun|done|failed) ([0-9]{1,9})");
+
   private void readStatus(Path file) throws IOException {
-    for (String line : Files.readAllLines(file, StandardCharsets.ISO_8859_1)) {
-      final String[] words = line.trim().split(" ");
-      if (words.length != 2)
+    final String all = new String(Files.readAllBytes(file), StandardCharsets.ISO_8859_1);
+    boolean afterUnread = false;
+    for (int start = 0, end; (end = all.indexOf('\n', start)) >= 0; start = end + 1) {
+      String line = all.substring(start, end);
+      line = line.substring(line.lastIndexOf('\0') + 1).replaceFirst("[\r ]+$", "");
+      final Matcher report = REPORT.matcher(line);
+      final boolean unread = !report.matches() || Integer.parseInt(report.group(2)) == 0;
+      final boolean doubt = afterUnread;
+      afterUnread = unread;
+      if (unread)
         continue;
-      final int k = Integer.parseInt(words[1]);
-      if (words[0].equals("done"))
-        done.add(k);
-      if (words[0].equals("failed"))
-        failed.add(k);
-      if (words[0].equals("begun"))
-        begun.add(k);
+      final int k = Integer.parseInt(report.group(2));
+      switch (report.group(1)) {
+        case "begun":
+          begun.add(k);
+          break;
+        case "failed":
+          failed.add(k);
+          break;
+        default:
+          done.add(k);
+          // A text reports its failure just before its "done": the line that could not be read
+          // may have been that failure.
+          if (doubt)
+            failed.add(k);
+      }
     }
   }
 
@@ -164,7 +188,7 @@ public final class ParseTexts {
         report(Report.DONE, k);
       }
     }
-    if (done.size() >= texts)
+    if (IntStream.rangeClosed(1, texts).allMatch(done::contains))
       return failed.isEmpty() ? 0 : 2;
 
     final Class<?> parserClass = Class.forName(PARSER);
