@@ -372,6 +372,9 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
   run.ModelPath =
       ScriptForm("the model", settings.ModelPath, "Move it to a folder named in plain letters.");
   run.ArchiveFolder = ScriptForm("the parser's folder", settings.ArchiveFolder, kMoveTheProgram);
+  if (settings.Parser.Java() != kJavaLauncher)
+    run.Parser = settings.Parser.WithJava(
+        ScriptForm("the program's Java", settings.Parser.Java(), kMoveTheProgram));
   if (settings.Parser.NeedsEjml() && !EjmlThere(settings.ArchiveFolder))
     throw std::runtime_error("The parsing cannot start: the model needs the matrix library " +
                              std::string(kEjmlArchive) + ", which is not beside " +

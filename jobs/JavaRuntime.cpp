@@ -1,0 +1,43 @@
+#include "jobs/JavaRuntime.h"
+
+#include <cstdio>
+
+#include "jobs/ParseScript.h"
+#include "jobs/ParserInterface.h"
+#include "jobs/ParserOptions.h"
+#include "platform/platform.h"
+
+namespace jobs {
+
+std::string OwnJava(const std::string& programFolder) {
+  const char separator = platform::PathSeparator();
+  return programFolder + std::string(kOwnJavaRuntime) + separator + "bin" + separator +
+         std::string(kJavaLauncher) + (NativeDialect().Batch ? ".exe" : "");
+}
+
+std::string JavaLauncher(const std::string& programFolder) {
+  if (platform::OnSearchPath(kJavaLauncher)) return std::string(kJavaLauncher);
+  const std::string own = OwnJava(programFolder);
+  if (std::FILE* file = platform::OpenFile(own, "rb")) {
+    std::fclose(file);
+    return own;
+  }
+  return std::string(kJavaLauncher);
+}
+
+std::string HeapProblem(const std::string& java, int heapMegabytes, const std::string& folder) {
+  // "-version" starts the virtual machine, heap and all, and nothing else: a Java that cannot
+  // reserve the heap fails it, and one that starts without the heap option shows that the heap
+  // was the reason.
+  TParserChoices choices;
+  choices.HeapMegabytes = heapMegabytes;
+  const std::string heap = TParserOptions({}, choices).HeapOption();
+  if (platform::RunCaptured({java, heap, "-version"}, folder).ExitStatus == 0) return {};
+  const platform::TCapturedRun plain = platform::RunCaptured({java, "-version"}, folder);
+  if (!plain.Started || plain.ExitStatus != 0) return {};
+  return "The parsing cannot start: Java cannot reserve the " + std::to_string(heapMegabytes) +
+         " MB of memory set for the parser (\"Memory\" in Settings). Set less memory there, or "
+         "use a 64-bit Java: a 32-bit one reserves at most about 1,200 MB.";
+}
+
+}  // namespace jobs

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The Windows program from its zip, with a real Java (the one the zip carries, or Java 11 on the
+# search path) and the real parser, in a Wine prefix of its own, driven through its window by the
+# plugin that tests/install builds. Everything lives under a profile folder named with letters
+# outside the code page, C:\users\Łukasz, and so does %TEMP%. A real Java under Wine takes 10 to
+# 30 s a start, so the texts are few and of three words. The setup step makes the prefix and starts
+# each Java once, so that every later start finds Wine and the runtime warm.
+# Usage: real-java-test.sh <state folder> setup <zip> <parser folder> <Java 11 runtime>
+#        real-java-test.sh <state folder> run <plugin folder> <Qt DLL folder> <case>
+# Cases: own-java-per-file, own-java-one-start, java-11-per-file, java-11-one-start.
+set -euo pipefail
+state=$1 step=$2
+shift 2
+export WINEPREFIX=$state/prefix WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+log=$state/wine.log
+profile_windows='C:\users\Łukasz'
+profile=$WINEPREFIX/drive_c/users/Łukasz
+fail() {
+  echo "$*"
+  exit 1
+}
+quiet_wine() { wine "$@" </dev/null >>"$log" 2>&1; }
+
+# Texts each with a name of its own for a subject, so that each result shows whose parse it is.
+# Per file, the names outside the code page are refused; with one start every text is parsed,
+# beside decoys that a name read in the code page would become.
+plain_texts=("plain.txt Anna" "café.txt Boris" "Łódź.txt Clara")
+unicode_texts=("Łódź.txt Clara" "Lodz.txt David" "日本.txt Emma" "Σοφία.txt Felix"
+  "Sofia.txt Greta" "😀.txt Hanna" "_.txt Ivan")
+
+if [ "$step" = setup ]; then
+  zip=$1 parser=$2 java11=$3
+  [ ! -d "$WINEPREFIX" ] || wineserver -k 2>/dev/null || true
+  rm -rf "$state"
+  mkdir -p "$state"
+  wineboot -i </dev/null >>"$log" 2>&1 || fail "no fresh Wine prefix"
+  quiet_wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
+  mkdir -p "$profile/Temp" "$profile/Java 11"
+  (cd "$profile" && cmake -E tar xf "$zip") || fail "the zip cannot be unpacked"
+  mv "$profile"/quillmark-*-win64 "$profile/Quillmark"
+  # The same program without a Java of its own, for Java 11 on the search path.
+  cp -r "$profile/Quillmark" "$profile/Quillmark 11"
+  rm -rf "$profile/Quillmark 11/java-runtime"
+  cp -r "$java11"/. "$profile/Java 11/"
+  for program in "$profile/Quillmark" "$profile/Quillmark 11"; do
+    cp "$parser/stanford-parser.jar" "$parser/englishPCFG.ser.gz" "$program/"
+  done
+  for java in 'Quillmark\java-runtime' 'Java 11'; do
+    quiet_wine "$profile_windows\\$java\\bin\\java.exe" -version || fail "$java does not start"
+  done
+  echo "Wine prefix with the program in $profile_windows, both Javas started once"
+  exit 0
+fi
+
+[ "$step" = run ] || fail "no step $step"
+plugins=$1 qt=$2 case=$3
+trap 'wineserver -k 2>/dev/null || true' EXIT
+case $case in
+own-java-*) program='Quillmark' search_path='C:\windows\system32;C:\windows' ;;
+java-11-*) program='Quillmark 11' search_path="$profile_windows\\Java 11\\bin;C:\\windows\\system32;C:\\windows" ;;
+*) fail "no case $case" ;;
+esac
+start_once=""
+texts=("${plain_texts[@]}")
+if [[ $case == *-one-start ]]; then
+  start_once=yes
+  texts=("${plain_texts[@]}" "${unicode_texts[@]:1}")
+fi
+corpus=$profile/corpus-$case
+rm -rf "$corpus"
+mkdir -p "$corpus"
+for text in "${texts[@]}"; do
+  printf '%s sleeps soundly.' "${text##* }" >"$corpus/${text% *}"
+done
+report=$state/report-$case.txt
+rm -f "$report"
+started=$(date +%s)
+status=0
+# Wine keeps the host's QT_ variables from Windows programs and passes WINEQT_ ones as QT_.
+env WINEQT_QPA_PLATFORM=offscreen WINEQT_PLUGIN_PATH="$(winepath -w "$plugins" 2>/dev/null)" \
+  WINEQT_QPA_GENERIC_PLUGINS=quillmarkdrive \
+  QUILLMARK_DRIVE_REPORT="$(winepath -w "$report" 2>/dev/null)" \
+  QUILLMARK_DRIVE_TEXTS="$profile_windows\\corpus-$case" \
+  QUILLMARK_DRIVE_MODEL="$profile_windows\\$program\\englishPCFG.ser.gz" \
+  QUILLMARK_DRIVE_START_ONCE="$start_once" \
+  TEMP="$profile_windows\\Temp" TMP="$profile_windows\\Temp" \
+  WINEPATH="$search_path;$(winepath -w "$qt" 2>/dev/null)" \
+  timeout 900 wine "$profile_windows\\$program\\quillmark.exe" </dev/null >>"$log" 2>&1 ||
+  status=$?
+seen=$(tr -d '\r' <"$report" 2>/dev/null || true)
+echo "$case: $(($(date +%s) - started)) s; the window's report:"
+echo "$seen"
+[ "$status" -eq 0 ] || fail "the program ended with $status"
+grep -qx done <<<"$seen" || fail "the run did not end"
+parsed=0
+for text in "${texts[@]}"; do
+  name=${text% *} subject=${text##* }
+  result=$corpus/${name%.txt}.par
+  if [ -z "$start_once" ] && [ "$name" = Łódź.txt ]; then
+    grep -q "^message .*Łódź.txt" <<<"$seen" || fail "Łódź.txt was not named as refused"
+    [ ! -e "$result" ] || fail "Łódź.txt was parsed per file"
+    continue
+  fi
+  [ -f "$result" ] || fail "no result for $name"
+  grep -qF "nsubj(sleeps-2, $subject-1)" "$result" || fail "$name's result is not its parse: $(cat "$result")"
+  for other in "${texts[@]}"; do
+    [ "${other##* }" = "$subject" ] || ! grep -qF "${other##* }" "$result" ||
+      fail "$name's result holds ${other##* }"
+  done
+  parsed=$((parsed + 1))
+done
+grep -q "^message $parsed file(s), " <<<"$seen" || fail "no message that $parsed texts were parsed"
+[ -z "$(ls -A "$profile/Temp" | grep quillmark- || true)" ] || fail "a run's folder was left in %TEMP%"
+echo "$case: $parsed texts parsed, each its own"
