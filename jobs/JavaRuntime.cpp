@@ -18,11 +18,13 @@ std::string OwnJava(const std::string& programFolder) {
 std::string JavaLauncher(const std::string& programFolder) {
   if (platform::OnSearchPath(kJavaLauncher)) return std::string(kJavaLauncher);
   const std::string own = OwnJava(programFolder);
-  if (std::FILE* file = platform::OpenFile(own, "rb")) {
-    std::fclose(file);
-    return own;
-  }
-  return std::string(kJavaLauncher);
+  std::FILE* file = platform::OpenFile(own, "rb");
+  if (!file) return std::string(kJavaLauncher);
+  std::fclose(file);
+  // Java's launcher finds the rest of its runtime by its own path as the ANSI code page reads it:
+  // from a folder such as C:\Users\Łukasz it is started by its short name.
+  const std::string form = platform::ScriptPathOf(own);
+  return form.empty() ? own : form;
 }
 
 std::string HeapProblem(const std::string& java, int heapMegabytes, const std::string& folder) {

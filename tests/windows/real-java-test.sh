@@ -36,20 +36,21 @@ if [ "$step" = setup ]; then
   mkdir -p "$state"
   wineboot -i </dev/null >>"$log" 2>&1 || fail "no fresh Wine prefix"
   quiet_wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
-  mkdir -p "$profile/Temp" "$profile/Java 11"
+  mkdir -p "$profile/Temp" "$WINEPREFIX/drive_c/Java 11"
   (cd "$profile" && cmake -E tar xf "$zip") || fail "the zip cannot be unpacked"
   mv "$profile"/quillmark-*-win64 "$profile/Quillmark"
   # The same program without a Java of its own, for Java 11 on the search path.
   cp -r "$profile/Quillmark" "$profile/Quillmark 11"
   rm -rf "$profile/Quillmark 11/java-runtime"
-  cp -r "$java11"/. "$profile/Java 11/"
+  # Where a Java of the user's own is installed: its launcher could not start from a folder
+  # outside the code page, as it finds its runtime by its own name in the ANSI code page.
+  cp -r "$java11"/. "$WINEPREFIX/drive_c/Java 11/"
   for program in "$profile/Quillmark" "$profile/Quillmark 11"; do
     cp "$parser/stanford-parser.jar" "$parser/englishPCFG.ser.gz" "$program/"
   done
-  for java in 'Quillmark\java-runtime' 'Java 11'; do
-    quiet_wine "$profile_windows\\$java\\bin\\java.exe" -version || fail "$java does not start"
-  done
-  echo "Wine prefix with the program in $profile_windows, both Javas started once"
+  # Wine's own start-up and a Java's, once, so that the cases find both warm.
+  quiet_wine 'C:\Java 11\bin\java.exe' -version || fail "Java 11 does not start"
+  echo "Wine prefix with the program in $profile_windows, Java 11 started once"
   exit 0
 fi
 
@@ -58,7 +59,7 @@ plugins=$1 qt=$2 case=$3
 trap 'wineserver -k 2>/dev/null || true' EXIT
 case $case in
 own-java-*) program='Quillmark' search_path='C:\windows\system32;C:\windows' ;;
-java-11-*) program='Quillmark 11' search_path="$profile_windows\\Java 11\\bin;C:\\windows\\system32;C:\\windows" ;;
+java-11-*) program='Quillmark 11' search_path='C:\Java 11\bin;C:\windows\system32;C:\windows' ;;
 *) fail "no case $case" ;;
 esac
 start_once=""
