@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGenericPlugin>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -50,6 +51,8 @@ class TDriver : public QObject {
       if (startOnce->isChecked()) Note(QStringLiteral("starting once"));
     }
     QTest::mouseClick(form->findChild<QPushButton*>("btnRun"), Qt::LeftButton);
+    // What the model said of itself, which the run waited for.
+    Note(QStringLiteral("model ") + form->findChild<QLabel*>("lblModel")->text());
     Note(QStringLiteral("done"));
     QApplication::quit();
   }

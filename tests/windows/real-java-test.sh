@@ -7,7 +7,8 @@
 # each Java once, so that every later start finds Wine and the runtime warm.
 # Usage: real-java-test.sh <state folder> setup <zip> <parser folder> <Java 11 runtime>
 #        real-java-test.sh <state folder> run <plugin folder> <Qt DLL folder> <case>
-# Cases: own-java-per-file, own-java-one-start, java-11-per-file, java-11-one-start.
+# Cases: own-java-per-file, own-java-one-start, java-11-per-file, java-11-one-start,
+#        full-disk-per-file, full-disk-one-start, german-model, rnn-model-without-ejml.
 set -euo pipefail
 state=$1 step=$2
 shift 2
@@ -47,7 +48,11 @@ if [ "$step" = setup ]; then
   cp -r "$java11"/. "$WINEPREFIX/drive_c/Java 11/"
   for program in "$profile/Quillmark" "$profile/Quillmark 11"; do
     cp "$parser/stanford-parser.jar" "$parser/englishPCFG.ser.gz" "$program/"
+    mkdir "$program/models"
+    ln -s "$parser/models/germanPCFG.ser.gz" "$parser/models/englishRNN.ser.gz" "$program/models/"
   done
+  # The RNN models' matrix library beside the program's own Java, not beside Java 11's.
+  cp "$parser/ejml-0.23.jar" "$profile/Quillmark/"
   # Wine's own start-up and a Java's, once, so that the cases find both warm.
   quiet_wine 'C:\Java 11\bin\java.exe' -version || fail "Java 11 does not start"
   echo "Wine prefix with the program in $profile_windows, Java 11 started once"
@@ -57,23 +62,54 @@ fi
 [ "$step" = run ] || fail "no step $step"
 plugins=$1 qt=$2 case=$3
 trap 'wineserver -k 2>/dev/null || true' EXIT
+# Each case: the program (with a Java of its own, or Java 11 on the search path), one start or a
+# start per text, its texts, its model, and where its texts are.
+program='Quillmark' search_path='C:\windows\system32;C:\windows'
+start_once="" texts=("${plain_texts[@]}") model=englishPCFG.ser.gz
+corpus=$profile/corpus-$case corpus_windows="$profile_windows\\corpus-$case"
 case $case in
-own-java-*) program='Quillmark' search_path='C:\windows\system32;C:\windows' ;;
+own-java-per-file) ;;
+own-java-one-start | java-11-one-start) start_once=yes texts=("${plain_texts[@]}" "${unicode_texts[@]:1}") ;;&
 java-11-*) program='Quillmark 11' search_path='C:\Java 11\bin;C:\windows\system32;C:\windows' ;;
+own-java-one-start) ;;
+full-disk-*)
+  texts=("cut.txt Anna")
+  [[ $case == *-one-start ]] && start_once=yes
+  # A drive of its own that is full: a small tmpfs mapped to S:, where one can be mounted; else
+  # a result that is a link to Linux's /dev/full, which fails every write as a full disk does.
+  drive=$state/small-drive
+  mkdir -p "$drive"
+  if mountpoint -q "$drive" || mount -t tmpfs -o size=16k tmpfs "$drive" 2>/dev/null; then
+    trap 'wineserver -k 2>/dev/null || true; umount "$drive" 2>/dev/null || true; rm -f "$WINEPREFIX/dosdevices/s:"' EXIT
+    rm -rf "${drive:?}"/*
+    ln -sfn "$drive" "$WINEPREFIX/dosdevices/s:"
+    corpus=$drive corpus_windows='S:\'
+    echo "the texts are on S:, a tmpfs of 16 KB, filled up"
+  else
+    echo "no tmpfs could be mounted: the result is a link to /dev/full"
+    full_result=yes
+  fi
+  ;;
+german-model) texts=("deutsch.txt Anna") model='models\germanPCFG.ser.gz' ;;
+rnn-model-without-ejml) program='Quillmark 11' search_path='C:\Java 11\bin;C:\windows\system32;C:\windows'
+  model='models\englishRNN.ser.gz' ;;
 *) fail "no case $case" ;;
 esac
-start_once=""
-texts=("${plain_texts[@]}")
-if [[ $case == *-one-start ]]; then
-  start_once=yes
-  texts=("${plain_texts[@]}" "${unicode_texts[@]:1}")
-fi
-corpus=$profile/corpus-$case
-rm -rf "$corpus"
-mkdir -p "$corpus"
+[ "$corpus" = "${drive:-}" ] || { rm -rf "$corpus" && mkdir -p "$corpus"; }
 for text in "${texts[@]}"; do
-  printf '%s sleeps soundly.' "${text##* }" >"$corpus/${text% *}"
+  if [ "$case" = german-model ]; then
+    printf 'Anna schläft tief.' >"$corpus/${text% *}"
+  else
+    printf '%s sleeps soundly.' "${text##* }" >"$corpus/${text% *}"
+  fi
 done
+if [[ $case == full-disk-* ]]; then
+  if [ -n "${full_result:-}" ]; then
+    ln -s /dev/full "$corpus/cut.par"
+  else
+    dd if=/dev/zero of="$corpus/filler" bs=4096 2>/dev/null || true
+  fi
+fi
 report=$state/report-$case.txt
 rm -f "$report"
 started=$(date +%s)
@@ -82,8 +118,8 @@ status=0
 env WINEQT_QPA_PLATFORM=offscreen WINEQT_PLUGIN_PATH="$(winepath -w "$plugins" 2>/dev/null)" \
   WINEQT_QPA_GENERIC_PLUGINS=quillmarkdrive \
   QUILLMARK_DRIVE_REPORT="$(winepath -w "$report" 2>/dev/null)" \
-  QUILLMARK_DRIVE_TEXTS="$profile_windows\\corpus-$case" \
-  QUILLMARK_DRIVE_MODEL="$profile_windows\\$program\\englishPCFG.ser.gz" \
+  QUILLMARK_DRIVE_TEXTS="$corpus_windows" \
+  QUILLMARK_DRIVE_MODEL="$profile_windows\\$program\\$model" \
   QUILLMARK_DRIVE_START_ONCE="$start_once" \
   TEMP="$profile_windows\\Temp" TMP="$profile_windows\\Temp" \
   WINEPATH="$search_path;$(winepath -w "$qt" 2>/dev/null)" \
@@ -94,6 +130,34 @@ echo "$case: $(($(date +%s) - started)) s; the window's report:"
 echo "$seen"
 [ "$status" -eq 0 ] || fail "the program ended with $status"
 grep -qx done <<<"$seen" || fail "the run did not end"
+[ -z "$(ls -A "$profile/Temp" | grep quillmark- || true)" ] || fail "a run's folder was left in %TEMP%"
+
+case $case in
+full-disk-*)
+  grep -qF "message The parsing failed for 1 of 1 texts: ${corpus_windows%\\}\\cut.txt" <<<"$seen" ||
+    fail "the cut result did not fail its text"
+  echo "$case: the text whose result the full disk cut failed"
+  exit 0
+  ;;
+german-model)
+  grep -qx "model German model: it gives trees only" <<<"$seen" || fail "the model was not told German"
+  result=$(cat "$corpus/deutsch.par")
+  # The texts are UTF-8, the model reads ISO-8859-1 by itself: the parser was told, and wrote
+  # its result in UTF-8 too.
+  grep -qF "schläft" <<<"$result" || fail "the German result lost its letters: $result"
+  grep -qF "(ROOT" <<<"$result" && ! grep -qF "nsubj" <<<"$result" ||
+    fail "the German result is not trees only: $result"
+  echo "$case: $result"
+  exit 0
+  ;;
+rnn-model-without-ejml)
+  grep -q "^model .* It needs ejml-0.23.jar, which is missing.$" <<<"$seen" ||
+    fail "the RNN model was not told to need EJML"
+  grep -qF "message The parsing cannot start: the model needs the matrix library ejml-0.23.jar" <<<"$seen" ||
+    fail "the run without EJML was not refused"
+  exit 0
+  ;;
+esac
 parsed=0
 for text in "${texts[@]}"; do
   name=${text% *} subject=${text##* }
@@ -112,5 +176,4 @@ for text in "${texts[@]}"; do
   parsed=$((parsed + 1))
 done
 grep -q "^message $parsed file(s), " <<<"$seen" || fail "no message that $parsed texts were parsed"
-[ -z "$(ls -A "$profile/Temp" | grep quillmark- || true)" ] || fail "a run's folder was left in %TEMP%"
 echo "$case: $parsed texts parsed, each its own"
