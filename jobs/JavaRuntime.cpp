@@ -29,14 +29,17 @@ std::string JavaLauncher(const std::string& programFolder) {
 
 std::string HeapProblem(const std::string& java, int heapMegabytes, const std::string& folder) {
   // "-version" starts the virtual machine, heap and all, and nothing else: a Java that cannot
-  // reserve the heap fails it, and one that starts without the heap option shows that the heap
-  // was the reason.
-  TParserChoices choices;
-  choices.HeapMegabytes = heapMegabytes;
-  const std::string heap = TParserOptions({}, choices).HeapOption();
-  if (platform::RunCaptured({java, heap, "-version"}, folder).ExitStatus == 0) return {};
-  const platform::TCapturedRun plain = platform::RunCaptured({java, "-version"}, folder);
-  if (!plain.Started || plain.ExitStatus != 0) return {};
+  // reserve the heap fails it, and one that starts with a small heap shows that the heap was the
+  // reason. Its own default heap would not show it: that is a share of the machine's memory.
+  const auto starts = [&](int megabytes) {
+    TParserChoices choices;
+    choices.HeapMegabytes = megabytes;
+    const platform::TCapturedRun run =
+        platform::RunCaptured({java, TParserOptions({}, choices).HeapOption(), "-version"}, folder);
+    return run.Started && run.ExitStatus == 0;
+  };
+  constexpr int kSmallHeap = 64;
+  if (starts(heapMegabytes) || !starts(kSmallHeap)) return {};
   return "The parsing cannot start: Java cannot reserve the " + std::to_string(heapMegabytes) +
          " MB of memory set for the parser (\"Memory\" in Settings). Set less memory there, or "
          "use a 64-bit Java: a 32-bit one reserves at most about 1,200 MB.";

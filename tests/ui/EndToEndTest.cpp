@@ -648,7 +648,7 @@ TEST_F(EndToEndTest, AJavaThatCannotReserveTheMemoryStopsTheRunWithOneMessage) {
 
   Run();
 
-  ASSERT_EQ(driver->Errors().size(), 1u);
+  ASSERT_EQ(driver->Errors().size(), 1u) << (Messages().empty() ? "" : Messages()[0]);
   EXPECT_NE(driver->Errors()[0].find("Java cannot reserve the 6000 MB of memory"),
             std::string::npos)
       << driver->Errors()[0];

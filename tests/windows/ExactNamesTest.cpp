@@ -168,11 +168,8 @@ std::vector<std::wstring> NameTable() {
 TEST_F(ExactNamesTest, ARealJavasLauncherReadsBackExactlyTheNamesTheRulePasses) {
   if (!WesternCodePages()) GTEST_SKIP() << "code pages " << ::GetACP() << "/" << ::GetOEMCP();
   const std::vector<std::wstring> names = NameTable();
-  std::string_view javas = QUILLMARK_REAL_JAVAS;
-  while (!javas.empty()) {
-    const std::size_t end = std::min(javas.find(';'), javas.size());
-    const std::string java = FromHost(std::string(javas.substr(0, end)));
-    javas.remove_prefix(std::min(javas.size(), end + 1));
+  for (const char* runtime : {QUILLMARK_REAL_JAVA, QUILLMARK_OLDER_REAL_JAVA}) {
+    const std::string java = FromHost(runtime);
     SCOPED_TRACE(java);
     const std::string shown = temp.Path() + "\\shown.txt";
     std::vector<std::string> command = {java + "\\bin\\java.exe", "-cp",
