@@ -21,10 +21,7 @@ std::string JavaLauncher(const std::string& programFolder) {
   std::FILE* file = platform::OpenFile(own, "rb");
   if (!file) return std::string(kJavaLauncher);
   std::fclose(file);
-  // Java's launcher finds the rest of its runtime by its own path as the ANSI code page reads it:
-  // from a folder such as C:\Users\Łukasz it is started by its short name.
-  const std::string form = platform::ScriptPathOf(own);
-  return form.empty() ? own : form;
+  return own;
 }
 
 std::string HeapProblem(const std::string& java, int heapMegabytes, const std::string& folder) {

@@ -6,8 +6,8 @@
 namespace jobs {
 
 // The launcher a command names: `java` where the search path has it, as described; else the
-// program's own runtime, where the program carries one, by the name a script gives it (see
-// platform::ScriptPathOf); else `java` all the same, whose absence the run then reports.
+// program's own runtime, where the program carries one; else `java` all the same, whose absence
+// the run then reports.
 std::string JavaLauncher(const std::string& programFolder);
 
 // The launcher of the program's own runtime, in kOwnJavaRuntime beside the program.

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The Windows program from its zip, with a real Java (the one the zip carries, or Java 11 on the
 # search path) and the real parser, in a Wine prefix of its own, driven through its window by the
-# plugin that tests/install builds. Everything lives under a profile folder named with letters
-# outside the code page, C:\users\Łukasz, and so does %TEMP%. A real Java under Wine takes 10 to
+# plugin that tests/install builds. %TEMP% is under a profile folder named with letters outside
+# the code page, C:\users\Łukasz, and so are the program and its model for Java 11; the program's
+# own Java cannot run from there, and says so. A real Java under Wine takes 10 to
 # 30 s a start, so the texts are few and of three words. The setup step makes the prefix and starts
 # each Java once, so that every later start finds Wine and the runtime warm.
 # Usage: real-java-test.sh <state folder> setup <zip> <parser folder> <Java 11 runtime>
 #        real-java-test.sh <state folder> run <plugin folder> <Qt DLL folder> <case>
-# Cases: own-java-per-file, own-java-one-start, java-11-per-file, java-11-one-start,
-#        full-disk-per-file, full-disk-one-start, german-model, rnn-model-without-ejml.
+# Cases: own-java-per-file, own-java-one-start, own-java-in-the-profile, java-11-per-file,
+#        java-11-one-start, full-disk-per-file, full-disk-one-start, german-model,
+#        rnn-model-without-ejml.
 set -euo pipefail
 state=$1 step=$2
 shift 2
@@ -38,21 +40,23 @@ if [ "$step" = setup ]; then
   wineboot -i </dev/null >>"$log" 2>&1 || fail "no fresh Wine prefix"
   quiet_wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
   mkdir -p "$profile/Temp" "$WINEPREFIX/drive_c/Java 11"
-  (cd "$profile" && cmake -E tar xf "$zip") || fail "the zip cannot be unpacked"
-  mv "$profile"/quillmark-*-win64 "$profile/Quillmark"
-  # The same program without a Java of its own, for Java 11 on the search path.
-  cp -r "$profile/Quillmark" "$profile/Quillmark 11"
+  # The zip unpacked where its own Java can run (C:\Quillmark), and under the profile, where it
+  # cannot: Java finds its runtime by its folder's name in the ANSI code page. The same program
+  # without a Java of its own under the profile, for Java 11 on the search path.
+  (cd "$WINEPREFIX/drive_c" && cmake -E tar xf "$zip") || fail "the zip cannot be unpacked"
+  mv "$WINEPREFIX"/drive_c/quillmark-*-win64 "$WINEPREFIX/drive_c/Quillmark"
+  cp -r "$WINEPREFIX/drive_c/Quillmark" "$profile/Quillmark"
+  cp -r "$WINEPREFIX/drive_c/Quillmark" "$profile/Quillmark 11"
   rm -rf "$profile/Quillmark 11/java-runtime"
-  # Where a Java of the user's own is installed: its launcher could not start from a folder
-  # outside the code page, as it finds its runtime by its own name in the ANSI code page.
+  # Where a Java of the user's own is installed.
   cp -r "$java11"/. "$WINEPREFIX/drive_c/Java 11/"
-  for program in "$profile/Quillmark" "$profile/Quillmark 11"; do
+  for program in "$WINEPREFIX/drive_c/Quillmark" "$profile/Quillmark" "$profile/Quillmark 11"; do
     cp "$parser/stanford-parser.jar" "$parser/englishPCFG.ser.gz" "$program/"
     mkdir "$program/models"
     ln -s "$parser/models/germanPCFG.ser.gz" "$parser/models/englishRNN.ser.gz" "$program/models/"
   done
   # The RNN models' matrix library beside the program's own Java, not beside Java 11's.
-  cp "$parser/ejml-0.23.jar" "$profile/Quillmark/"
+  cp "$parser/ejml-0.23.jar" "$WINEPREFIX/drive_c/Quillmark/"
   # Wine's own start-up and a Java's, once, so that the cases find both warm.
   quiet_wine 'C:\Java 11\bin\java.exe' -version || fail "Java 11 does not start"
   echo "Wine prefix with the program in $profile_windows, Java 11 started once"
@@ -64,13 +68,15 @@ plugins=$1 qt=$2 case=$3
 trap 'wineserver -k 2>/dev/null || true' EXIT
 # Each case: the program (with a Java of its own, or Java 11 on the search path), one start or a
 # start per text, its texts, its model, and where its texts are.
-program='Quillmark' search_path='C:\windows\system32;C:\windows'
+program_windows='C:\Quillmark' search_path='C:\windows\system32;C:\windows'
+older="$profile_windows\\Quillmark 11" older_path='C:\Java 11\bin;C:\windows\system32;C:\windows'
 start_once="" texts=("${plain_texts[@]}") model=englishPCFG.ser.gz
-corpus=$profile/corpus-$case corpus_windows="$profile_windows\\corpus-$case"
+# The texts are outside the profile: per file, a text's whole path must reach the parser.
+corpus=$WINEPREFIX/drive_c/corpus-$case corpus_windows="C:\\corpus-$case"
 case $case in
 own-java-per-file) ;;
 own-java-one-start | java-11-one-start) start_once=yes texts=("${plain_texts[@]}" "${unicode_texts[@]:1}") ;;&
-java-11-*) program='Quillmark 11' search_path='C:\Java 11\bin;C:\windows\system32;C:\windows' ;;
+java-11-*) program_windows=$older search_path=$older_path ;;
 own-java-one-start) ;;
 full-disk-*)
   texts=("cut.txt Anna")
@@ -91,8 +97,8 @@ full-disk-*)
   fi
   ;;
 german-model) texts=("deutsch.txt Anna") model='models\germanPCFG.ser.gz' ;;
-rnn-model-without-ejml) program='Quillmark 11' search_path='C:\Java 11\bin;C:\windows\system32;C:\windows'
-  model='models\englishRNN.ser.gz' ;;
+rnn-model-without-ejml) program_windows=$older search_path=$older_path model='models\englishRNN.ser.gz' ;;
+own-java-in-the-profile) program_windows="$profile_windows\\Quillmark" ;;
 *) fail "no case $case" ;;
 esac
 [ "$corpus" = "${drive:-}" ] || { rm -rf "$corpus" && mkdir -p "$corpus"; }
@@ -119,11 +125,11 @@ env WINEQT_QPA_PLATFORM=offscreen WINEQT_PLUGIN_PATH="$(winepath -w "$plugins" 2
   WINEQT_QPA_GENERIC_PLUGINS=quillmarkdrive \
   QUILLMARK_DRIVE_REPORT="$(winepath -w "$report" 2>/dev/null)" \
   QUILLMARK_DRIVE_TEXTS="$corpus_windows" \
-  QUILLMARK_DRIVE_MODEL="$profile_windows\\$program\\$model" \
+  QUILLMARK_DRIVE_MODEL="$program_windows\\$model" \
   QUILLMARK_DRIVE_START_ONCE="$start_once" \
   TEMP="$profile_windows\\Temp" TMP="$profile_windows\\Temp" \
   WINEPATH="$search_path;$(winepath -w "$qt" 2>/dev/null)" \
-  timeout 900 wine "$profile_windows\\$program\\quillmark.exe" </dev/null >>"$log" 2>&1 ||
+  timeout 900 wine "$program_windows\\quillmark.exe" </dev/null >>"$log" 2>&1 ||
   status=$?
 seen=$(tr -d '\r' <"$report" 2>/dev/null || true)
 echo "$case: $(($(date +%s) - started)) s; the window's report:"
@@ -148,6 +154,11 @@ german-model)
   grep -qF "(ROOT" <<<"$result" && ! grep -qF "nsubj" <<<"$result" ||
     fail "the German result is not trees only: $result"
   echo "$case: $result"
+  exit 0
+  ;;
+own-java-in-the-profile)
+  grep -qF "message The parsing cannot start: Quillmark's own Java \"$profile_windows\\Quillmark\\java-runtime\\bin\\java.exe\" cannot run from a folder whose name holds letters outside the system's code page." <<<"$seen" ||
+    fail "the own Java under the profile was not refused with its reason"
   exit 0
   ;;
 rnn-model-without-ejml)
