@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Windows program from its zip, with a real Java (the one the zip carries, or Java 11 on the
 # search path) and the real parser, in a Wine prefix of its own, driven through its window by the
-# plugin that tests/install builds. %TEMP% is under a profile folder named with letters outside
-# the code page, C:\users\Łukasz, and so are the program and its model for Java 11; the program's
-# own Java cannot run from there, and says so. A real Java under Wine takes 10 to
+# plugin that tests/install builds. With the program's own Java (25), %TEMP% is under a profile
+# folder named with letters outside the code page, C:\users\Łukasz; the program's own Java cannot
+# run from there, and says so. A real Java under Wine takes 10 to
 # 30 s a start, so the texts are few and of three words. The setup step makes the prefix and starts
 # each Java once, so that every later start finds Wine and the runtime warm.
 # Usage: real-java-test.sh <state folder> setup <zip> <parser folder> <Java 11 runtime>
@@ -46,11 +46,12 @@ if [ "$step" = setup ]; then
   (cd "$WINEPREFIX/drive_c" && cmake -E tar xf "$zip") || fail "the zip cannot be unpacked"
   mv "$WINEPREFIX"/drive_c/quillmark-*-win64 "$WINEPREFIX/drive_c/Quillmark"
   cp -r "$WINEPREFIX/drive_c/Quillmark" "$profile/Quillmark"
-  cp -r "$WINEPREFIX/drive_c/Quillmark" "$profile/Quillmark 11"
-  rm -rf "$profile/Quillmark 11/java-runtime"
+  cp -r "$WINEPREFIX/drive_c/Quillmark" "$WINEPREFIX/drive_c/Quillmark 11"
+  rm -rf "$WINEPREFIX/drive_c/Quillmark 11/java-runtime"
   # Where a Java of the user's own is installed.
   cp -r "$java11"/. "$WINEPREFIX/drive_c/Java 11/"
-  for program in "$WINEPREFIX/drive_c/Quillmark" "$profile/Quillmark" "$profile/Quillmark 11"; do
+  mkdir -p "$WINEPREFIX/drive_c/Temp"
+  for program in "$WINEPREFIX/drive_c/Quillmark" "$profile/Quillmark" "$WINEPREFIX/drive_c/Quillmark 11"; do
     cp "$parser/stanford-parser.jar" "$parser/englishPCFG.ser.gz" "$program/"
     mkdir "$program/models"
     ln -s "$parser/models/germanPCFG.ser.gz" "$parser/models/englishRNN.ser.gz" "$program/models/"
@@ -69,14 +70,17 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 # Each case: the program (with a Java of its own, or Java 11 on the search path), one start or a
 # start per text, its texts, its model, and where its texts are.
 program_windows='C:\Quillmark' search_path='C:\windows\system32;C:\windows'
-older="$profile_windows\\Quillmark 11" older_path='C:\Java 11\bin;C:\windows\system32;C:\windows'
+temp="$profile_windows\\Temp"
+older='C:\Quillmark 11' older_path='C:\Java 11\bin;C:\windows\system32;C:\windows'
 start_once="" texts=("${plain_texts[@]}") model=englishPCFG.ser.gz
 # The texts are outside the profile: per file, a text's whole path must reach the parser.
 corpus=$WINEPREFIX/drive_c/corpus-$case corpus_windows="C:\\corpus-$case"
 case $case in
 own-java-per-file) ;;
 own-java-one-start | java-11-one-start) start_once=yes texts=("${plain_texts[@]}" "${unicode_texts[@]:1}") ;;&
-java-11-*) program_windows=$older search_path=$older_path ;;
+# Java 11 reads a short name on its class path as the long one, in the ANSI code page: it fails
+# on the helper archive under the profile, even by its short name, so it has folders of plain names.
+java-11-*) program_windows=$older search_path=$older_path temp='C:\Temp' ;;
 own-java-one-start) ;;
 full-disk-*)
   texts=("cut.txt Anna")
@@ -89,7 +93,7 @@ full-disk-*)
     trap 'wineserver -k 2>/dev/null || true; umount "$drive" 2>/dev/null || true; rm -f "$WINEPREFIX/dosdevices/s:"' EXIT
     rm -rf "${drive:?}"/*
     ln -sfn "$drive" "$WINEPREFIX/dosdevices/s:"
-    corpus=$drive corpus_windows='S:\'
+    corpus=$drive/texts corpus_windows='S:\texts'
     echo "the texts are on S:, a tmpfs of 16 KB, filled up"
   else
     echo "no tmpfs could be mounted: the result is a link to /dev/full"
@@ -97,11 +101,12 @@ full-disk-*)
   fi
   ;;
 german-model) texts=("deutsch.txt Anna") model='models\germanPCFG.ser.gz' ;;
-rnn-model-without-ejml) program_windows=$older search_path=$older_path model='models\englishRNN.ser.gz' ;;
+rnn-model-without-ejml) program_windows=$older search_path=$older_path temp='C:\Temp' model='models\englishRNN.ser.gz' ;;
 own-java-in-the-profile) program_windows="$profile_windows\\Quillmark" ;;
 *) fail "no case $case" ;;
 esac
-[ "$corpus" = "${drive:-}" ] || { rm -rf "$corpus" && mkdir -p "$corpus"; }
+rm -rf "$corpus"
+mkdir -p "$corpus"
 for text in "${texts[@]}"; do
   if [ "$case" = german-model ]; then
     printf 'Anna schläft tief.' >"$corpus/${text% *}"
@@ -113,7 +118,7 @@ if [[ $case == full-disk-* ]]; then
   if [ -n "${full_result:-}" ]; then
     ln -s /dev/full "$corpus/cut.par"
   else
-    dd if=/dev/zero of="$corpus/filler" bs=4096 2>/dev/null || true
+    dd if=/dev/zero of="$drive/filler" bs=4096 2>/dev/null || true
   fi
 fi
 report=$state/report-$case.txt
@@ -127,7 +132,7 @@ env WINEQT_QPA_PLATFORM=offscreen WINEQT_PLUGIN_PATH="$(winepath -w "$plugins" 2
   QUILLMARK_DRIVE_TEXTS="$corpus_windows" \
   QUILLMARK_DRIVE_MODEL="$program_windows\\$model" \
   QUILLMARK_DRIVE_START_ONCE="$start_once" \
-  TEMP="$profile_windows\\Temp" TMP="$profile_windows\\Temp" \
+  TEMP="$temp" TMP="$temp" \
   WINEPATH="$search_path;$(winepath -w "$qt" 2>/dev/null)" \
   timeout 900 wine "$program_windows\\quillmark.exe" </dev/null >>"$log" 2>&1 ||
   status=$?
@@ -140,7 +145,7 @@ grep -qx done <<<"$seen" || fail "the run did not end"
 
 case $case in
 full-disk-*)
-  grep -qF "message The parsing failed for 1 of 1 texts: ${corpus_windows%\\}\\cut.txt" <<<"$seen" ||
+  grep -qF "message The parsing failed for 1 of 1 texts: $corpus_windows\\cut.txt" <<<"$seen" ||
     fail "the cut result did not fail its text"
   echo "$case: the text whose result the full disk cut failed"
   exit 0
