@@ -178,7 +178,8 @@ TEST_F(ExactNamesTest, ARealJavasLauncherReadsBackExactlyTheNamesTheRulePasses) 
     ASSERT_TRUE(platform::RunCaptured(command, temp.Path()).Started);
     const std::string read = ReadWindowsFile(shown);
     std::size_t passed = 0, exact = 0, start = 0;
-    for (std::size_t i = 4; i < command.size(); ++i) {
+    const std::size_t first = command.size() - names.size();
+    for (std::size_t i = first; i < command.size(); ++i) {
       const std::size_t end = read.find('\n', start);
       ASSERT_NE(end, std::string::npos) << "Java gave fewer arguments than it was given";
       const bool same = read.compare(start, end - start, command[i]) == 0;

@@ -35,6 +35,7 @@ unicode_texts=("Łódź.txt Clara" "Lodz.txt David" "日本.txt Emma" "Σοφί�
 if [ "$step" = setup ]; then
   zip=$1 parser=$2 java11=$3
   [ ! -d "$WINEPREFIX" ] || wineserver -k 2>/dev/null || true
+  ! mountpoint -q "$state/small-drive" || umount "$state/small-drive"
   rm -rf "$state"
   mkdir -p "$state"
   wineboot -i </dev/null >>"$log" 2>&1 || fail "no fresh Wine prefix"
