@@ -372,6 +372,16 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
   run.ModelPath =
       ScriptForm("the model", settings.ModelPath, "Move it to a folder named in plain letters.");
   run.ArchiveFolder = ScriptForm("the parser's folder", settings.ArchiveFolder, kMoveTheProgram);
+  // Java finds the rest of its runtime by its own folder's name in the ANSI code page, whatever
+  // name it was started by: a short name does not help it.
+  if (settings.Parser.Java() != kJavaLauncher &&
+      !platform::ScriptPassesUnchanged(settings.Parser.Java()))
+    throw std::runtime_error(
+        "The parsing cannot start: Quillmark's own Java \"" + settings.Parser.Java() +
+        "\" cannot run from a folder whose name holds letters outside the "
+        "system's code page. Install Java with java on the search path, or move "
+        "the program, with stanford-parser.jar, to a folder named in plain "
+        "letters, such as C:\\Quillmark.");
   if (settings.Parser.NeedsEjml() && !EjmlThere(settings.ArchiveFolder))
     throw std::runtime_error("The parsing cannot start: the model needs the matrix library " +
                              std::string(kEjmlArchive) + ", which is not beside " +

@@ -60,7 +60,10 @@ std::string CommandPrefix(const TScriptDialect& dialect, const std::string& mode
                           const std::string& helperArchive, bool oneStart) {
   const bool helped = oneStart || dialect.Batch;
   std::string prefix;
-  prefix.append(kJavaLauncher).append(" ").append(options.HeapOption()).append(" ");
+  // The described `java` stays as it is; another launcher is a path, quoted as every path is.
+  prefix.append(options.Java() == kJavaLauncher ? options.Java()
+                                                : QuoteArgument(dialect, options.Java()));
+  prefix.append(" ").append(options.HeapOption()).append(" ");
   prefix.append(kClassPathOption).append(" ");
   prefix.append(QuoteArgument(
       dialect, options.ClassPath(dialect.ClassPathSeparator) + (helped ? helperArchive : "")));

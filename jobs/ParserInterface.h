@@ -6,6 +6,9 @@
 namespace jobs {
 
 inline constexpr std::string_view kJavaLauncher = "java";
+// The Java runtime that the Windows packages carry, in this folder beside the program, for a
+// machine with no `java` on its search path.
+inline constexpr std::string_view kOwnJavaRuntime = "java-runtime";
 inline constexpr int kHeapMegabytes = 1000;  // what the heap option gives each parser by default
 inline constexpr std::string_view kClassPathOption = "-cp";
 inline constexpr std::string_view kParserArchive = "stanford-parser.jar";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace jobs {
 namespace {
@@ -46,6 +47,12 @@ TParserOptions::TParserOptions(const TModelTraits& model, const TParserChoices& 
   if (outputFormats_.empty()) outputFormats_ = "penn";
 }
 
+TParserOptions TParserOptions::WithJava(std::string java) const {
+  TParserOptions options = *this;
+  options.java_ = std::move(java);
+  return options;
+}
+
 std::string TParserOptions::HeapOption() const {
   return "-mx" + std::to_string(heapMegabytes_) + "m";
 }
@@ -63,13 +70,14 @@ std::vector<TParserOption> TParserOptions::Options() const {
   return options;
 }
 
-std::vector<std::string> GuiCommand(char listSeparator, int heapMegabytes, bool ejmlThere) {
+std::vector<std::string> GuiCommand(const std::string& java, char listSeparator, int heapMegabytes,
+                                    bool ejmlThere) {
   TModelTraits model;
   model.NeedsEjml = ejmlThere;
   TParserChoices choices;
   choices.HeapMegabytes = heapMegabytes;
   const TParserOptions options(model, choices);
-  return {std::string(kJavaLauncher), options.HeapOption(), std::string(kClassPathOption),
+  return {java, options.HeapOption(), std::string(kClassPathOption),
           options.ClassPath(listSeparator), std::string(kGuiClass)};
 }
 

@@ -48,6 +48,10 @@ class TParserOptions {
   TParserOptions() : TParserOptions(TModelTraits{}, TParserChoices{}) {}
   TParserOptions(const TModelTraits& model, const TParserChoices& choices);
 
+  // The Java that starts the parser, as a command names it: `java` from the search path, or the
+  // path of another launcher.
+  const std::string& Java() const { return java_; }
+  TParserOptions WithJava(std::string java) const;
   // "-mx1000m".
   std::string HeapOption() const;
   int HeapMegabytes() const { return heapMegabytes_; }
@@ -64,6 +68,7 @@ class TParserOptions {
   std::vector<TParserOption> Options() const;
 
  private:
+  std::string java_{kJavaLauncher};
   int heapMegabytes_;
   bool ejml_;
   std::string outputFormats_;
@@ -72,8 +77,9 @@ class TParserOptions {
   int maxLength_;
 };
 
-// The parser's own window, started from the folder of the archive: the launcher's arguments. It
-// has EJML on its class path when the archive is there, whatever the model.
-std::vector<std::string> GuiCommand(char listSeparator, int heapMegabytes, bool ejmlThere);
+// The parser's own window, started by `java` from the folder of the archive: the launcher's
+// arguments. It has EJML on its class path when the archive is there, whatever the model.
+std::vector<std::string> GuiCommand(const std::string& java, char listSeparator, int heapMegabytes,
+                                    bool ejmlThere);
 
 }  // namespace jobs

@@ -10,7 +10,7 @@
 namespace modelinfo {
 
 std::vector<std::string> QuestionCommand(const TModelQuestion& question) {
-  return {std::string(jobs::kJavaLauncher),
+  return {question.Java,
           jobs::TParserOptions().HeapOption(),
           std::string(jobs::kClassPathOption),
           question.HelperArchive,

@@ -24,6 +24,7 @@ struct TModelQuestion {
   std::string HelperArchive;  // the program's own quillmark-texts.jar
   std::string ArchiveFolder;  // the parser's folder, ending with the path separator
   std::string ModelPath;
+  std::string Java{jobs::kJavaLauncher};  // the launcher that runs the helper
 };
 
 // The launcher's arguments that ask a model.

@@ -156,6 +156,10 @@ TJavaLocale JavaLocale();
 // Throws std::runtime_error with a readable message when making it fails otherwise.
 bool MakeLink(const std::string& target, const std::string& link);
 
+// Whether a program that a command line names by itself (`java`) is on the search path: a file of
+// that name in a folder of PATH, on Windows with ".exe" added.
+bool OnSearchPath(std::string_view program);
+
 // Which command interpreter runs the scripts this system writes.
 enum class TShell { Cmd, PosixShell };
 TShell NativeShell();

@@ -9,10 +9,12 @@
 #include <QToolTip>
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 #include "cluster/ClusterJob.h"
 #include "jobs/ElapsedTime.h"
+#include "jobs/JavaRuntime.h"
 #include "jobs/ParseRun.h"
 #include "jobs/ParseScript.h"
 #include "jobs/ParserInterface.h"
@@ -325,7 +327,8 @@ void TForm1::btnLoadParserClick() {
 
 void TForm1::AskModel() {
   const modelinfo::TModelQuestion question{jobs::HelperArchive(programFolder_),
-                                           jobs::ArchiveFolder(programFolder_), modelPath_};
+                                           jobs::ArchiveFolder(programFolder_), modelPath_,
+                                           jobs::JavaLauncher(programFolder_)};
   const std::string cache = platform::UserDataFolder() + "model-info";
   modelAnswer_ = {};
   if (const auto remembered = modelinfo::Remembered(cache, modelPath_)) {
@@ -456,11 +459,27 @@ void TForm1::btnRunClick() {
                         list_.CurrentFolder());
     return;
   }
+  if (selectedCount_ == 0) return;
+  const jobs::TParserOptions options = ParserOptions().WithJava(jobs::JavaLauncher(programFolder_));
+  RequireJavaHeap(options.Java(), options.HeapMegabytes());
   jobs::ParseRun(list_,
-                 {jobs::ArchiveFolder(programFolder_), modelPath_, ParserOptions(),
+                 {jobs::ArchiveFolder(programFolder_), modelPath_, options,
                   ui_->ckbOneFile->isChecked(), selectedCount_, ui_->spnWorkers->value(),
                   ui_->ckbStartOnce->isChecked(), jobs::HelperArchive(programFolder_)},
                  *this);
+}
+
+void TForm1::RequireJavaHeap(const std::string& java, int heapMegabytes) {
+  if (javaHeapFits_ == std::pair(java, heapMegabytes)) return;
+  std::future<std::string> problem =
+      std::async(std::launch::async, jobs::HeapProblem, java, heapMegabytes, programFolder_);
+  SetWindowEnabled(false);
+  while (problem.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+    QCoreApplication::processEvents();
+  SetWindowEnabled(true);
+  const std::string message = problem.get();
+  if (!message.empty()) throw std::runtime_error(message);
+  javaHeapFits_ = {java, heapMegabytes};
 }
 
 void TForm1::spnWorkersChange() {
@@ -501,9 +520,10 @@ void TForm1::btnStopClick() {
 void TForm1::lbRunGUIClick() {
   // From the folder of the archive the scripts use, so that its relative class path finds it.
   const std::string archiveFolder = jobs::ArchiveFolder(programFolder_);
-  platform::StartHidden(jobs::GuiCommand(jobs::NativeDialect().ClassPathSeparator,
-                                         ui_->spnHeap->value(), jobs::EjmlThere(archiveFolder)),
-                        archiveFolder);
+  platform::StartHidden(
+      jobs::GuiCommand(jobs::JavaLauncher(programFolder_), jobs::NativeDialect().ClassPathSeparator,
+                       ui_->spnHeap->value(), jobs::EjmlThere(archiveFolder)),
+      archiveFolder);
 }
 
 void TForm1::lbRunGUIMouseEnter() {

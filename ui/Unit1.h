@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "jobs/ParserOptions.h"
@@ -103,6 +104,9 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   void ShowModel();
   // Has a run wait, the window locked but live, until the chosen model has answered.
   void WaitForModel();
+  // Stops a run, with a message, whose Java cannot reserve the memory chosen for the parser. Asks
+  // Java once per launcher and memory, the window locked but live.
+  void RequireJavaHeap(const std::string& java, int heapMegabytes);
   jobs::TParserChoices ParserChoices() const;
 
   // Every handler runs through here, so that an error becomes an error box, never a crash.
@@ -140,8 +144,9 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   std::function<jobs::TProgress()> progress_;  // how far a running script is, when it can tell
   std::string modelPath_;
   modelinfo::TModelInfo modelInfo_;
-  std::future<modelinfo::TModelInfo> modelAnswer_;  // valid while the model is being asked
-  QTimer modelTimer_;                               // looks for the answer
+  std::future<modelinfo::TModelInfo> modelAnswer_;           // valid while the model is being asked
+  QTimer modelTimer_;                                        // looks for the answer
+  std::optional<std::pair<std::string, int>> javaHeapFits_;  // the Java and memory last checked
   int selectedCount_ = 0;
   int progressPosition_ = 0;  // the walk's count, ahead of the bar between its updates
   bool running_ = false;

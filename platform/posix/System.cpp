@@ -2,6 +2,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,19 @@ std::string ProgramFolder() {
   if (length <= 0) return "./";
   path.resize(static_cast<std::size_t>(length));
   return path.substr(0, path.rfind('/') + 1);
+}
+
+bool OnSearchPath(std::string_view program) {
+  const char* searchPath = std::getenv("PATH");
+  std::string_view folders = searchPath ? searchPath : "";
+  for (;;) {
+    const std::size_t end = std::min(folders.find(':'), folders.size());
+    // An empty entry is the working folder, as the shell takes it.
+    const std::string folder = end == 0 ? std::string(".") : std::string(folders.substr(0, end));
+    if (::access((folder + "/" + std::string(program)).c_str(), X_OK) == 0) return true;
+    if (end == folders.size()) return false;
+    folders.remove_prefix(end + 1);
+  }
 }
 
 std::string SystemEncoding() {

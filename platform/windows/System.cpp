@@ -40,6 +40,18 @@ std::string UserDataFolder() {
 
 std::uint32_t TickCount() { return ::GetTickCount(); }
 
+bool OnSearchPath(std::string_view program) {
+  const DWORD length = ::GetEnvironmentVariableW(L"PATH", nullptr, 0);
+  if (length == 0) return false;
+  std::wstring folders(length, L'\0');
+  ::GetEnvironmentVariableW(L"PATH", folders.data(), length);
+  // Only the folders of PATH: not the program's folder or the system's, which SearchPathW would
+  // look in first when given no path.
+  wchar_t found[MAX_PATH];
+  return ::SearchPathW(folders.c_str(), WideFromCore(program).c_str(), L".exe", MAX_PATH, found,
+                       nullptr) != 0;
+}
+
 std::string SystemEncoding() {
   const UINT codePage = ::GetACP();
   return codePage == CP_UTF8 ? "UTF-8" : "windows-" + std::to_string(codePage);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGenericPlugin>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -42,14 +43,17 @@ class TDriver : public QObject {
       return;
     }
     Note(QStringLiteral("icon ") + (form->windowIcon().isNull() ? "missing" : "found"));
-    for (const char* button : {"btnChoseText", "btnLoadParser"})
-      QTest::mouseClick(form->findChild<QPushButton*>(button), Qt::LeftButton);
+    // Ticked first, as then the list takes the names that only one start can carry.
     if (!Setting("QUILLMARK_DRIVE_START_ONCE").isEmpty()) {
       auto* startOnce = form->findChild<QAbstractButton*>("ckbStartOnce");
       QTest::mouseClick(startOnce, Qt::LeftButton);
       if (startOnce->isChecked()) Note(QStringLiteral("starting once"));
     }
+    for (const char* button : {"btnChoseText", "btnLoadParser"})
+      QTest::mouseClick(form->findChild<QPushButton*>(button), Qt::LeftButton);
     QTest::mouseClick(form->findChild<QPushButton*>("btnRun"), Qt::LeftButton);
+    // What the model said of itself, which the run waited for.
+    Note(QStringLiteral("model ") + form->findChild<QLabel*>("lblModel")->text());
     Note(QStringLiteral("done"));
     QApplication::quit();
   }

@@ -120,14 +120,32 @@ TEST(ParserOptions, OneStartTakesTheSameOptions) {
             "'/m.ser.gz' '/run/q/texts' 'status'; status=$?");
 }
 
+// The program's own Java, where the search path has none, is named by its path, quoted as every
+// path is, the rest of the command as it was.
+TEST(ParserOptions, AnotherJavaIsNamedByItsQuotedPath) {
+  const TParserOptions options = TParserOptions(kEnglish, {}).WithJava(R"(C:\Q 1%\jre\java.exe)");
+  EXPECT_EQ(options.Java(), R"(C:\Q 1%\jre\java.exe)");
+  TStringSink sink;
+  jobs::TResultPaths results('\\');
+  jobs::TParseScript script(jobs::kBatchDialect, R"(C:\m.ser.gz)", options, false, R"(C:\Q\)",
+                            R"(C:\Q\quillmark-texts.jar)", "status", sink, results);
+  script.AddText(R"(C:\t\a.txt)");
+  script.Finish();
+  EXPECT_NE(
+      sink.text.find(R"("C:\Q 1%%\jre\java.exe" -mx1000m -cp )"
+                     R"("stanford-parser.jar;C:\Q\quillmark-texts.jar" quillmark.WholeOutput )"),
+      std::string::npos)
+      << sink.text;
+}
+
 TEST(ParserOptions, TheParsersWindowHasEjmlWhenItIsThere) {
-  EXPECT_EQ(jobs::GuiCommand(':', 1000, false),
+  EXPECT_EQ(jobs::GuiCommand("java", ':', 1000, false),
             (std::vector<std::string>{"java", "-mx1000m", "-cp", "stanford-parser.jar:",
                                       "edu.stanford.nlp.parser.ui.Parser"}));
-  EXPECT_EQ(
-      jobs::GuiCommand(';', 3000, true),
-      (std::vector<std::string>{"java", "-mx3000m", "-cp", "stanford-parser.jar;ejml-0.23.jar;",
-                                "edu.stanford.nlp.parser.ui.Parser"}));
+  EXPECT_EQ(jobs::GuiCommand("C:\\Q\\java-runtime\\bin\\java.exe", ';', 3000, true),
+            (std::vector<std::string>{"C:\\Q\\java-runtime\\bin\\java.exe", "-mx3000m", "-cp",
+                                      "stanford-parser.jar;ejml-0.23.jar;",
+                                      "edu.stanford.nlp.parser.ui.Parser"}));
 }
 
 }  // namespace

@@ -24,6 +24,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The java of the search path, for a `java` of a test's own that runs it.
+std::string RealJava() {
+  std::string_view searchPath = std::getenv("PATH");
+  while (!searchPath.empty()) {
+    const std::string folder(searchPath.substr(0, searchPath.find(':')));
+    if (fs::exists(folder + "/java")) return folder + "/java";
+    searchPath.remove_prefix(std::min(searchPath.size(), folder.size() + 1));
+  }
+  return {};
+}
+
 class EndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -217,13 +228,7 @@ class HeldRunTest : public EndToEndTest {
   void SetUp() override {
     EndToEndTest::SetUp();
     if (IsSkipped()) return;
-    std::string realJava;
-    std::string_view searchPath = std::getenv("PATH");
-    while (realJava.empty() && !searchPath.empty()) {
-      const std::string folder(searchPath.substr(0, searchPath.find(':')));
-      if (fs::exists(folder + "/java")) realJava = folder + "/java";
-      searchPath.remove_prefix(std::min(searchPath.size(), folder.size() + 1));
-    }
+    const std::string realJava = RealJava();
     const std::string bin = temp.MakeFolder("bin");
     release = temp.Path() + "/release";
     temp.Write("bin/java",
@@ -627,6 +632,37 @@ TEST_F(EndToEndTest, StartingTheParserOnceWithoutTheHelperSaysItIsMissing) {
   EXPECT_TRUE(Messages().empty());
   EXPECT_TRUE(Results().empty());
   EXPECT_FALSE(ScriptLeft());
+}
+
+// A Java that cannot reserve the heap chosen in Memory (here the real one, held to 4 GB of address
+// space, as a 32-bit Java is held to 2 GB) stops the run with one message that says what to do,
+// rather than failing every text; with less memory the same Java parses.
+TEST_F(EndToEndTest, AJavaThatCannotReserveTheMemoryStopsTheRunWithOneMessage) {
+  const std::string bin = temp.MakeFolder("small java");
+  temp.Write("small java/java", "#!/bin/sh\nulimit -v 4000000\nexec '" + RealJava() + "' \"$@\"\n");
+  fs::permissions(bin + "/java", fs::perms::owner_all);
+  const std::string oldPath = std::getenv("PATH");
+  ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  driver->ChooseModel(model);
+  driver->Get<QSpinBox>("spnHeap")->setValue(6000);
+
+  Run();
+
+  ASSERT_EQ(driver->Errors().size(), 1u) << (Messages().empty() ? "" : Messages()[0]);
+  EXPECT_NE(driver->Errors()[0].find("Java cannot reserve the 6000 MB of memory"),
+            std::string::npos)
+      << driver->Errors()[0];
+  EXPECT_NE(driver->Errors()[0].find("Set less memory"), std::string::npos);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(Results().empty());
+  EXPECT_FALSE(ScriptLeft());
+
+  driver->Get<QSpinBox>("spnHeap")->setValue(1000);
+  Run();
+  ::setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_EQ(driver->Errors().size(), 1u);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind("8 file(s), ", 0), 0u) << Messages()[0];
 }
 
 // One start gives the same results as a start a text where a text's own name is as long as the

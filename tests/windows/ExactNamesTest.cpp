@@ -148,12 +148,9 @@ TEST_F(ExactNamesTest, TheListingGivesEveryNameAsItIs) {
   EXPECT_EQ(listed, names);
 }
 
-// One text for every upper byte of the ANSI code page as a letter, names that turn into cmd's
-// syntax or into other names on the way, letters of other scripts, and decoys bearing the other
-// names. The script names a text only where cmd and java's launcher read it unchanged, and says
-// of every other one that one start parses it; with one start every text is parsed.
-TEST_F(ExactNamesTest, EveryListedNameReachesJavaExactlyAndNoOtherFileIsTouched) {
-  const std::wstring folder = Wide(temp.MakeFolder("corpus"));
+// One name for every upper byte of the ANSI code page as a letter, names that turn into cmd's
+// syntax or into other names on the way, and letters of other scripts.
+std::vector<std::wstring> NameTable() {
   std::vector<std::wstring> names;
   for (int byte = 0x80; byte <= 0xFF; ++byte)
     names.push_back(L"letter " + std::to_wstring(byte) + L" " +
@@ -162,6 +159,55 @@ TEST_F(ExactNamesTest, EveryListedNameReachesJavaExactlyAndNoOtherFileIsTouched)
        {"“Tom & Jerry”.txt", "50‰ of PATH‰.txt", "À bout – part 1.txt", "São Paulo.txt", "Łódź.txt",
         "日本.txt", "bang!.txt", "café.txt", "Σοφία.txt", "Москва.txt", "مرحبا.txt", "😀 smile.txt"})
     names.push_back(Wide(name));
+  return names;
+}
+
+// What a real Java's launcher makes of every name of the table on its command line, as cmd
+// starts it (by the wide command line): where cmd reads a name unchanged, the rule passes it
+// exactly when this Java reads it back unchanged. One start of each Java, with every name.
+TEST_F(ExactNamesTest, ARealJavasLauncherReadsBackExactlyTheNamesTheRulePasses) {
+  if (!WesternCodePages()) GTEST_SKIP() << "code pages " << ::GetACP() << "/" << ::GetOEMCP();
+  const std::vector<std::wstring> names = NameTable();
+  for (const char* runtime : {QUILLMARK_REAL_JAVA, QUILLMARK_OLDER_REAL_JAVA}) {
+    const std::string java = FromHost(runtime);
+    SCOPED_TRACE(java);
+    const std::string shown = temp.Path() + "\\shown.txt";
+    std::vector<std::string> command = {java + "\\bin\\java.exe", "-cp",
+                                        FromHost(QUILLMARK_SHOW_ARGUMENTS), "ShowArguments", shown};
+    for (const std::wstring& name : names) command.push_back("C:\\texts\\" + Utf8(name));
+    ASSERT_TRUE(platform::RunCaptured(command, temp.Path()).Started);
+    const std::string read = ReadWindowsFile(shown);
+    std::size_t passed = 0, exact = 0, start = 0;
+    const std::size_t first = command.size() - names.size();
+    for (std::size_t i = first; i < command.size(); ++i) {
+      const std::size_t end = read.find('\n', start);
+      ASSERT_NE(end, std::string::npos) << "Java gave fewer arguments than it was given";
+      const bool same = read.compare(start, end - start, command[i]) == 0;
+      start = end + 1;
+      const bool passes = platform::ScriptPassesUnchanged(command[i]);
+      std::string buffer;
+      bool cmdReads = true;
+      try {
+        platform::ScriptBytes(command[i], buffer);
+      } catch (const std::runtime_error&) {
+        cmdReads = false;
+      }
+      if (cmdReads) EXPECT_EQ(passes, same) << command[i];
+      passed += passes;
+      exact += same;
+    }
+    std::cout << java << ": " << exact << " of " << names.size()
+              << " names read back unchanged by the launcher, " << passed
+              << " passed by the rule\n";
+  }
+}
+
+// One text for every name of the table, and decoys bearing the other names. The script names a text
+// only where cmd and java's launcher read it unchanged, and says of every other one that one start
+// parses it; with one start every text is parsed.
+TEST_F(ExactNamesTest, EveryListedNameReachesJavaExactlyAndNoOtherFileIsTouched) {
+  const std::wstring folder = Wide(temp.MakeFolder("corpus"));
+  const std::vector<std::wstring> names = NameTable();
   for (std::size_t i = 0; i < names.size(); ++i)
     WriteWindowsFile(folder + L"\\" + names[i], "text " + std::to_string(i));
   const std::wstring decoys[] = {L"Tom",      L"Sao Paulo.txt", L"A bout - part 1.txt",

@@ -12,7 +12,8 @@
    status file
    ("begun", "failed", "done"), goes on after a text that fails, blames the text a crashed start
    was on, and ends with 0, or 2 when some text failed. A missing text fails as the real parser
-   fails on it. A class path that names ejml-0.23.jar needs it in the working folder too. */
+   fails on it. A class path that names ejml-0.23.jar needs it in the working folder too. Asked
+   for its version, it answers as a 32-bit Java would. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -146,7 +147,23 @@ static int HelperThere(const char* classPath) {
   return *last && GetFileAttributesA(last) != INVALID_FILE_ATTRIBUTES;
 }
 
+/* java [-mx<heap>m] -version, as a 32-bit Java answers it: it cannot reserve more than about
+   1,200 MB. Not recorded, as it parses nothing. */
+static int Version(int argc, char** argv) {
+  const int heap = argc == 3 && strncmp(argv[1], "-mx", 3) == 0 ? atoi(argv[1] + 3) : 0;
+  if (heap > 1200) {
+    fprintf(stderr,
+            "Error occurred during initialization of VM\n"
+            "Could not reserve enough space for %dKB object heap\n",
+            heap * 1024);
+    return 1;
+  }
+  fprintf(stderr, "java version \"1.8.0\" (the stand-in, 32-bit)\n");
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc > 1 && strcmp(argv[argc - 1], "-version") == 0) return Version(argc, argv);
   Record(argc, argv);
   if (GetFileAttributesA("stanford-parser.jar") == INVALID_FILE_ATTRIBUTES) {
     fprintf(stderr, "Error: Could not find or load main class\n");

@@ -297,7 +297,7 @@ TEST_F(ScriptRunTest, TheModelsOptionsReachJavaInBothModes) {
 
 TEST_F(ScriptRunTest, TheParsersWindowStartsHiddenFromTheProgramFolder) {
   ::SetCurrentDirectoryA(temp.Path().c_str());
-  platform::StartHidden(jobs::GuiCommand(';', 1000, false), program);
+  platform::StartHidden(jobs::GuiCommand("java", ';', 1000, false), program);
   for (int i = 0; i < 200 && ReadCalls(record).empty(); ++i) ::Sleep(50);
   const std::vector<TCall> calls = ReadCalls(record);
   ASSERT_EQ(calls.size(), 1u);

@@ -71,6 +71,41 @@ TEST_F(WindowRunTest, PerFileRunReportsTheCountAndOpensTheFolder) {
   EXPECT_TRUE(driver->Get("PageControl1")->isEnabled());
 }
 
+// With no java on the search path, the program's own runtime beside it parses.
+TEST_F(WindowRunTest, WithoutJavaOnTheSearchPathTheProgramsOwnRuntimeParses) {
+  const std::string own = temp.MakeFolder("program\\java-runtime\\bin") + "\\java.exe";
+  ASSERT_TRUE(
+      ::CopyFileA((FromHost(QUILLMARK_JAVA_FOLDER) + "\\java.exe").c_str(), own.c_str(), TRUE));
+  TSearchPathFirst system{R"(C:\windows\system32;C:\windows)", true};
+  ASSERT_FALSE(platform::OnSearchPath("java"));
+
+  Run({{"first (1).txt", "one"}});
+
+  EXPECT_EQ(driver->Errors(), std::vector<std::string>{});
+  ASSERT_EQ(driver->Messages().size(), 1u);
+  EXPECT_EQ(driver->Messages()[0].rfind("1 file(s), ", 0), 0u) << driver->Messages()[0];
+  EXPECT_EQ(ReadWindowsFile(texts + "\\first (1).par"), "(ROOT one)\r\n");
+}
+
+// A Java that cannot reserve the memory chosen (the stand-in answers as a 32-bit one) stops the
+// run with one message that says what to do, before any text is tried.
+TEST_F(WindowRunTest, AJavaThatCannotReserveTheMemoryStopsTheRunWithOneMessage) {
+  temp.Write("texts 100% & more\\first (1).txt", "one");
+  driver = std::make_unique<TFormDriver>(program);
+  driver->ChooseFolder(texts);
+  driver->ChooseModel(model);
+  driver->Get<QSpinBox>("spnHeap")->setValue(2000);
+  driver->Click("btnRun");
+
+  ASSERT_EQ(driver->Errors().size(), 1u);
+  EXPECT_NE(driver->Errors()[0].find("Java cannot reserve the 2000 MB of memory"),
+            std::string::npos)
+      << driver->Errors()[0];
+  EXPECT_TRUE(driver->Messages().empty());
+  EXPECT_FALSE(Exists(texts + "\\first (1).par"));
+  EXPECT_FALSE(ScriptLeft());
+}
+
 TEST_F(WindowRunTest, AfterARunTheViewerShowsItsResults) {
   Run({{"first (1).txt", "one"}, {"second ^2!.txt", "two"}});
   ASSERT_EQ(driver->Messages().size(), 1u);

@@ -58,10 +58,10 @@ std::string TWindowsFolder::Write(const std::string& relativePath,
   return path;
 }
 
-TSearchPathFirst::TSearchPathFirst(const std::string& folder) {
+TSearchPathFirst::TSearchPathFirst(const std::string& folder, bool alone) {
   char path[32767];
   old_.assign(path, ::GetEnvironmentVariableA("PATH", path, sizeof path));
-  ::SetEnvironmentVariableA("PATH", (folder + ";" + old_).c_str());
+  ::SetEnvironmentVariableA("PATH", (alone ? folder : folder + ";" + old_).c_str());
 }
 
 TSearchPathFirst::~TSearchPathFirst() { ::SetEnvironmentVariableA("PATH", old_.c_str()); }

@@ -23,10 +23,11 @@ class TWindowsFolder {
   std::string path_;
 };
 
-// A folder first on the program's search path while this lives; the old path comes back after.
+// A folder first on the program's search path while this lives, or with `alone` the only one;
+// the old path comes back after.
 class TSearchPathFirst {
  public:
-  explicit TSearchPathFirst(const std::string& folder);
+  explicit TSearchPathFirst(const std::string& folder, bool alone = false);
   ~TSearchPathFirst();
   TSearchPathFirst(const TSearchPathFirst&) = delete;
   TSearchPathFirst& operator=(const TSearchPathFirst&) = delete;

@@ -40,6 +40,8 @@ program=$(find "$unpacked" -iname quillmark.exe -print -quit)
 "$objdump" -p "$program" | grep '^Subsystem.*(Windows GUI)' >/dev/null || { echo "quillmark.exe is not a GUI program"; exit 1; }
 [ -f "$(dirname "$program")/quillmark-texts.jar" ] ||
   { echo "no quillmark-texts.jar beside quillmark.exe"; exit 1; }
+[ -f "$(dirname "$program")/java-runtime/bin/java.exe" ] ||
+  { echo "no Java runtime beside quillmark.exe"; exit 1; }
 [ -n "$(find "$unpacked" -ipath '*/platforms/qwindows.dll' -print -quit)" ] ||
   { echo "no platform plugin"; exit 1; }
 # Each licence file, with a phrase that shows it is the right text.
@@ -58,5 +60,7 @@ Qt.txt The Qt Company
 PCRE2.txt University of Cambridge
 GCC-runtime.txt GCC RUNTIME LIBRARY EXCEPTION
 mingw-w64.txt winpthreads
+java-runtime/java.base/LICENSE "CLASSPATH" EXCEPTION TO THE GPL
+java-runtime/java.base/ASSEMBLY_EXCEPTION OPENJDK ASSEMBLY EXCEPTION
 EOF
 exit "$missing"

@@ -88,7 +88,9 @@ public final class ModelInfo {
       Throwable cause = failure;
       while (cause.getCause() != null) cause = cause.getCause();
       String reason = cause.toString();
-      if (cause instanceof NoClassDefFoundError && reason.contains("org/ejml/"))
+      // A model read without EJML fails on one of its classes: as a class the model's own data
+      // names (ClassNotFoundException, so on Java 11), or as one the parser's code needs.
+      if (loader.ejml || reason.contains("org/ejml/"))
         out.println("needs-ejml yes");
       out.println("problem " + reason.replace('\n', ' ').replace('\r', ' '));
       System.exit(1);
