@@ -126,7 +126,7 @@ TEST(ParserOptions, AnotherJavaIsNamedByItsQuotedPath) {
   const TParserOptions options = TParserOptions(kEnglish, {}).WithJava(R"(C:\Q 1%\jre\java.exe)");
   EXPECT_EQ(options.Java(), R"(C:\Q 1%\jre\java.exe)");
   TStringSink sink;
-  jobs::TResultPaths results('\\');
+  const record::TResultNames results({R"(C:\t\a.txt)"}, '\\');
   jobs::TParseScript script(jobs::kBatchDialect, R"(C:\m.ser.gz)", options, false, R"(C:\Q\)",
                             R"(C:\Q\quillmark-texts.jar)", "status", sink, results);
   script.AddText(R"(C:\t\a.txt)");
