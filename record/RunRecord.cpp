@@ -1,6 +1,5 @@
 #include "record/RunRecord.h"
 
-#include <ctime>
 #include <stdexcept>
 
 #include "record/FinishedTexts.h"
@@ -13,6 +12,8 @@ TRunRecord::TRunRecord(std::string journal, std::vector<TRunText> texts)
 void TRunRecord::Append(const std::string& lines) {
   if (!problem_.empty() || lines.empty()) return;
   try {
+    // Another copy of the program may be rewriting the journal: its lines would be lost.
+    const platform::TFileLock lock(JournalLockPath(journal_));
     // A line that a crash cut short is ended first, so that it takes no good line with it.
     platform::AppendDurably(journal_, "\n" + lines);
   } catch (const std::runtime_error& error) {
@@ -21,13 +22,13 @@ void TRunRecord::Append(const std::string& lines) {
 }
 
 void TRunRecord::Begin() {
-  // Only what is recorded of a text can be taken back.
-  const TFinishedTexts recorded(journal_);
-  std::string lines, key;
+  // Every text is taken back, recorded or not: reading a journal of a million texts to tell would
+  // cost more than these lines, which the next rewrite drops.
+  std::string lines;
   textStamps_.reserve(texts_.size());
   resultStamps_.reserve(texts_.size());
   for (const TRunText& text : texts_) {
-    if (recorded.Texts().contains(platform::PathKey(text.Text, key))) AppendBegun(lines, text.Text);
+    AppendBegun(lines, text.Text);
     textStamps_.push_back(platform::FileStamp(std::string(text.Text)));
     resultStamps_.push_back(platform::FileStamp(text.Result));
   }
@@ -36,14 +37,13 @@ void TRunRecord::Begin() {
 
 void TRunRecord::Finished(const std::vector<int>& texts) {
   std::string lines;
-  const std::int64_t now = std::time(nullptr);
   for (const int index : texts) {
     const TRunText& text = texts_[Index(index)];
     const auto textStamp = platform::FileStamp(std::string(text.Text));
     const auto resultStamp = platform::FileStamp(text.Result);
     if (!textStamp || textStamp != textStamps_[Index(index)] || !resultStamp) continue;
     ++finished_;
-    AppendFinished(lines, text.Text, {text.Result, *textStamp, *resultStamp, now});
+    AppendFinished(lines, text.Text, {text.Result, *textStamp, *resultStamp});
   }
   Append(lines);
 }
@@ -59,7 +59,7 @@ bool TRunRecord::RemoveHalfWritten(int text) {
 void TRunRecord::Prune() {
   if (!problem_.empty()) return;
   try {
-    PruneWhenGrown(journal_, std::time(nullptr));
+    PruneWhenGrown(journal_);
   } catch (const std::runtime_error& error) {
     problem_ = error.what();
   }

@@ -36,7 +36,7 @@ class TRunRecord {
   bool RemoveHalfWritten(int text);
   const std::string& ResultOf(int text) const { return texts_[Index(text)].Result; }
 
-  // Once the run is over: keeps the journal from growing without bound.
+  // Once the run is over: keeps the journal from growing without bound (see PruneWhenGrown).
   void Prune();
 
   // Why the record could not be written, when it could not; the run goes on without it.

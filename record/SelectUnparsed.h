@@ -1,12 +1,22 @@
 #pragma once
 
+#include <vector>
+
 #include "record/FinishedTexts.h"
 #include "selection/TextList.h"
 
 namespace record {
 
-// Ticks exactly the listed texts that have no finished, unchanged result of their own in the
-// record, and unticks the others; returns how many are ticked.
+// Which listed texts, by row, have no finished, unchanged result of their own in the record. Only
+// reads the list, so it may run beside a window that shows it; `goOn` may stop it, which leaves
+// the answer empty.
+std::vector<bool> FindUnparsed(const selection::TTextList& list, const TFinishedTexts& finished,
+                               const TGoOn& goOn = {});
+
+// Ticks exactly the texts `unparsed` names and unticks the others; returns how many are ticked.
+int TickUnparsed(selection::TTextList& list, const std::vector<bool>& unparsed);
+
+// Both at once.
 int SelectUnparsed(selection::TTextList& list, const TFinishedTexts& finished);
 
 }  // namespace record
