@@ -125,7 +125,8 @@ class TFileLock {
   TFileLock(const TFileLock&) = delete;
   TFileLock& operator=(const TFileLock&) = delete;
 
-  // The lock when no one else holds it, else nothing; nothing also when the file cannot be made.
+  // The lock on an existing file when no one else holds it, else nothing; nothing also when the
+  // file is missing.
   static std::optional<TFileLock> TryTake(const std::string& path);
   TFileLock(TFileLock&& other) noexcept;
 

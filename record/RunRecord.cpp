@@ -1,5 +1,6 @@
 #include "record/RunRecord.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "record/FinishedTexts.h"
@@ -33,6 +34,57 @@ void TRunRecord::Begin() {
     resultStamps_.push_back(platform::FileStamp(text.Result));
   }
   Append(lines);
+}
+
+namespace {
+
+// A stamp in a note: four numbers, or "-" for a file that was not there.
+std::string NotedStamp(const std::optional<platform::TFileStamp>& stamp) {
+  if (!stamp) return "-";
+  return std::to_string(stamp->Size) + " " + std::to_string(stamp->Modified) + " " +
+         std::to_string(stamp->Changed) + " " + std::to_string(stamp->Id);
+}
+
+std::optional<platform::TFileStamp> StampNoted(std::string_view field) {
+  platform::TFileStamp stamp;
+  const std::string text(field);
+  long long modified = 0, changed = 0;
+  unsigned long long size = 0, id = 0;
+  if (std::sscanf(text.c_str(), "%llu %lld %lld %llu", &size, &modified, &changed, &id) != 4)
+    return std::nullopt;
+  return platform::TFileStamp{size, modified, changed, id};
+}
+
+}  // namespace
+
+// Each text, its result and the text's stamp, each ended by a NUL byte.
+void TRunRecord::Note(const std::string& note) const {
+  std::string bytes;
+  for (std::size_t i = 0; i < texts_.size(); ++i) {
+    const std::string stamp = NotedStamp(textStamps_[i]);
+    for (const std::string_view field :
+         {texts_[i].Text, std::string_view(texts_[i].Result), std::string_view(stamp)})
+      bytes.append(field).push_back('\0');
+  }
+  platform::ReplaceDurably(note, bytes);
+}
+
+std::unique_ptr<TRunRecord> TRunRecord::Resume(std::string journal, const std::string& note) {
+  std::optional<std::string> bytes = platform::ReadWholeFile(note);
+  if (!bytes) return nullptr;
+  auto run = std::unique_ptr<TRunRecord>(new TRunRecord(std::move(journal), {}));
+  run->noted_ = std::move(*bytes);
+  std::vector<std::string_view> fields;
+  const std::string_view noted = run->noted_;
+  for (std::size_t start = 0, end; (end = noted.find('\0', start)) != std::string_view::npos;
+       start = end + 1)
+    fields.push_back(noted.substr(start, end - start));
+  for (std::size_t at = 0; at + 3 <= fields.size(); at += 3) {
+    run->texts_.push_back({fields[at], std::string(fields[at + 1])});
+    run->textStamps_.push_back(StampNoted(fields[at + 2]));
+    run->resultStamps_.push_back(std::nullopt);
+  }
+  return run;
 }
 
 void TRunRecord::Finished(const std::vector<int>& texts) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,14 @@ class TRunRecord {
   // recorded of it before, and how each text and result is now is noted.
   void Begin();
 
+  // Once begun: writes how the run began (its texts, their results and how each text was) into
+  // the file `note`, from which a later start of the program can record what the run finished
+  // when the run could not. Throws std::runtime_error when it cannot be written.
+  void Note(const std::string& note) const;
+  // The record of a run that was noted so and has begun: nothing when the note cannot be read.
+  static std::unique_ptr<TRunRecord> Resume(std::string journal, const std::string& note);
+  std::size_t Texts() const { return texts_.size(); }
+
   // Texts that the run finished without failure, into their results; each is recorded, with how
   // it and its result are now, unless the text changed since the run began.
   void Finished(const std::vector<int>& texts);
@@ -46,6 +55,7 @@ class TRunRecord {
   static std::size_t Index(int text) { return static_cast<std::size_t>(text); }
   void Append(const std::string& lines);
 
+  std::string noted_;  // what a resumed record's texts are views of
   std::string journal_;
   std::vector<TRunText> texts_;
   std::vector<std::optional<platform::TFileStamp>> textStamps_, resultStamps_;

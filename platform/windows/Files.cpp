@@ -154,9 +154,9 @@ void ReplaceDurably(const std::string& path, std::string_view bytes) {
 
 namespace {
 
-HANDLE OpenLockFile(const std::string& path) {
+HANDLE OpenLockFile(const std::string& path, DWORD disposition) {
   return ::CreateFileW(WideFromCore(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
@@ -169,13 +169,13 @@ bool LockWhole(HANDLE file, DWORD flags) {
 
 TFileLock::TFileLock(const std::string& path) {
   MakeFolderOf(path);
-  THandle file(OpenLockFile(path));
+  THandle file(OpenLockFile(path, OPEN_ALWAYS));
   if (file.Get() == INVALID_HANDLE_VALUE || !LockWhole(file.Get(), 0)) Fail(path, ::GetLastError());
   handle_ = reinterpret_cast<std::intptr_t>(file.Release());
 }
 
 std::optional<TFileLock> TFileLock::TryTake(const std::string& path) {
-  THandle file(OpenLockFile(path));
+  THandle file(OpenLockFile(path, OPEN_EXISTING));
   if (file.Get() == INVALID_HANDLE_VALUE || !LockWhole(file.Get(), LOCKFILE_FAIL_IMMEDIATELY))
     return std::nullopt;
   TFileLock lock;
