@@ -65,8 +65,7 @@ void RecordEndedRun(const std::string& entry, const std::string& journal) {
 
 std::string RunsFolder() { return platform::UserDataFolder() + "runs" + platform::PathSeparator(); }
 
-TLiveRun::TLiveRun(const std::string& runFolder, const std::vector<std::string>& statusFiles,
-                   const record::TRunRecord& record)
+TLiveRun::TLiveRun(const std::string& runFolder, const std::vector<std::string>& statusFiles)
     : entry_(platform::MakePrivateFolder(RunsFolder())) {
   try {
     // Taken under another name first, so that no one finds the note without its lock held.
@@ -76,8 +75,6 @@ TLiveRun::TLiveRun(const std::string& runFolder, const std::vector<std::string>&
     std::string run = runFolder + '\0';
     for (const std::string& status : statusFiles) run.append(status).push_back('\0');
     platform::ReplaceDurably(entry_ + std::string(kRun), run);
-    // Last: a note with its texts is a run's whole note.
-    record.Note(entry_ + std::string(kTexts));
   } catch (const std::filesystem::filesystem_error& error) {
     lock_.reset();
     platform::RemoveFolder(entry_);
@@ -89,6 +86,8 @@ TLiveRun::TLiveRun(const std::string& runFolder, const std::vector<std::string>&
     throw;
   }
 }
+
+std::string TLiveRun::TextsNote() const { return entry_ + std::string(kTexts); }
 
 TLiveRun::~TLiveRun() {
   platform::RemoveFolder(entry_);

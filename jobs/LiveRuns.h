@@ -21,12 +21,13 @@ std::string RunsFolder();
 
 class TLiveRun {
  public:
-  // Notes a run that has begun `record`, dealing its texts out in turn to scripts whose status
-  // files are `statusFiles`, in the run's own folder `runFolder`. The note lasts as long as the
-  // object. Throws std::runtime_error when it cannot be made.
-  TLiveRun(const std::string& runFolder, const std::vector<std::string>& statusFiles,
-           const record::TRunRecord& record);
+  // Notes a run that deals its texts out in turn to scripts whose status files are
+  // `statusFiles`, in the run's own folder `runFolder`. The note lasts as long as the object.
+  // Throws std::runtime_error when it cannot be made.
+  TLiveRun(const std::string& runFolder, const std::vector<std::string>& statusFiles);
   ~TLiveRun();
+  // Where the run's record writes how the run began (see record::TRunRecord::Begin).
+  std::string TextsNote() const;
   TLiveRun(const TLiveRun&) = delete;
   TLiveRun& operator=(const TLiveRun&) = delete;
 

@@ -420,16 +420,16 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
   if (!settings.OneFile) {
     // What runs whose program died had finished goes in first: it is older than this run.
     RecordEndedRuns(record::JournalPath());
-    finished.emplace(record::JournalPath(), RunTexts(list));
-    finished->Begin();
     std::vector<std::string> statusFiles;
     for (int worker = 0; worker < workers; ++worker)
       statusFiles.push_back(folder + WorkerFileName("status", worker, workers));
     try {
-      live.emplace(privateFolder, statusFiles, *finished);
+      live.emplace(privateFolder, statusFiles);
     } catch (const std::runtime_error&) {
       // The record is still written as the texts end; only a crash of the program loses it.
     }
+    finished.emplace(record::JournalPath(), RunTexts(list));
+    finished->Begin(live ? live->TextsNote() : std::string());
   }
   const auto textsDone = [&] {
     int done = 0;

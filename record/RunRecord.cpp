@@ -1,5 +1,6 @@
 #include "record/RunRecord.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -22,18 +23,57 @@ void TRunRecord::Append(const std::string& lines) {
   }
 }
 
-void TRunRecord::Begin() {
+TRunRecord::~TRunRecord() {
+  stop_ = true;
+  if (stamper_.joinable()) stamper_.join();
+}
+
+void TRunRecord::Begin(std::string note) {
+  textStamps_.resize(texts_.size());
+  resultStamps_.resize(texts_.size());
+  // The first texts start at once: their results must be stamped before a script opens them.
+  StampUpTo(std::min<std::size_t>(texts_.size(), 64));
+  stamper_ = std::thread([this, note = std::move(note)] { Stamp(note); });
+}
+
+void TRunRecord::StampUpTo(std::size_t end) {
+  for (std::size_t i = stamped_.load(std::memory_order_relaxed); i < end && !stop_; ++i) {
+    textStamps_[i] = platform::FileStamp(std::string(texts_[i].Text));
+    resultStamps_[i] = platform::FileStamp(texts_[i].Result);
+    stamped_.store(i + 1, std::memory_order_release);
+    if (i % 1024 == 0) stamped_.notify_all();
+  }
+  stamped_.notify_all();
+}
+
+void TRunRecord::Stamp(const std::string& note) {
+  StampUpTo(texts_.size());
   // Every text is taken back, recorded or not: reading a journal of a million texts to tell would
   // cost more than these lines, which the next rewrite drops.
   std::string lines;
-  textStamps_.reserve(texts_.size());
-  resultStamps_.reserve(texts_.size());
-  for (const TRunText& text : texts_) {
-    AppendBegun(lines, text.Text);
-    textStamps_.push_back(platform::FileStamp(std::string(text.Text)));
-    resultStamps_.push_back(platform::FileStamp(text.Result));
-  }
+  for (const TRunText& text : texts_) AppendBegun(lines, text.Text);
   Append(lines);
+  if (!note.empty() && !stop_) {
+    try {
+      Note(note);
+    } catch (const std::runtime_error&) {
+      // Without its note the run is recorded only as its texts end.
+    }
+  }
+  // One more than the texts: all is done.
+  stamped_.store(texts_.size() + 1, std::memory_order_release);
+  stamped_.notify_all();
+}
+
+const std::string& TRunRecord::Problem() const {
+  WaitForStamps(texts_.size() + 1);
+  return problem_;
+}
+
+void TRunRecord::WaitForStamps(std::size_t count) const {
+  for (std::size_t now = stamped_.load(std::memory_order_acquire); now < count;
+       now = stamped_.load(std::memory_order_acquire))
+    stamped_.wait(now, std::memory_order_acquire);
 }
 
 namespace {
@@ -84,10 +124,14 @@ std::unique_ptr<TRunRecord> TRunRecord::Resume(std::string journal, const std::s
     run->textStamps_.push_back(StampNoted(fields[at + 2]));
     run->resultStamps_.push_back(std::nullopt);
   }
+  run->stamped_ = run->texts_.size() + 1;
   return run;
 }
 
 void TRunRecord::Finished(const std::vector<int>& texts) {
+  if (texts.empty()) return;
+  // A finished line must follow the run's begun lines.
+  WaitForStamps(texts_.size() + 1);
   std::string lines;
   for (const int index : texts) {
     const TRunText& text = texts_[Index(index)];
@@ -101,6 +145,7 @@ void TRunRecord::Finished(const std::vector<int>& texts) {
 }
 
 bool TRunRecord::RemoveHalfWritten(int text) {
+  WaitForStamps(Index(text) + 1);
   const std::string& result = texts_[Index(text)].Result;
   const auto stamp = platform::FileStamp(result);
   // A result as it was before the run is an earlier run's, whole or not: it is left alone.
@@ -109,6 +154,7 @@ bool TRunRecord::RemoveHalfWritten(int text) {
 }
 
 void TRunRecord::Prune() {
+  WaitForStamps(texts_.size() + 1);
   if (!problem_.empty()) return;
   try {
     PruneWhenGrown(journal_);
