@@ -64,8 +64,10 @@ TEST_F(FilesTest, AStampChangesWithTheSizeOrTheTimeOfTheLastChange) {
 // An edit, or a copy put in its place, that keeps the size and sets the time back.
 TEST_F(FilesTest, AFileRewrittenWithItsSizeAndTimeKeptHasAnotherStamp) {
   const std::string text = temp.Write("text.txt", "four");
-  const auto before = platform::FileStamp(text);
+  // The C++ library may read the time to the second only: it is set through it first.
   const auto time = fs::last_write_time(text);
+  fs::last_write_time(text, time);
+  const auto before = platform::FileStamp(text);
   // The change time is kept as finely as the system's clock ticks.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   temp.Write("text.txt", "five");
