@@ -415,8 +415,9 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
   for (const TWorkerScript& script : scripts) commandLines.push_back(script.CommandLine);
   const TCommandCoverage coverage(scripts, settings.OneFile, texts);
   // Per-file results go to the record of finished texts as each text ends.
-  std::optional<record::TRunRecord> finished;
+  // The record goes first, as its thread may still be writing into the run's note.
   std::optional<TLiveRun> live;
+  std::optional<record::TRunRecord> finished;
   if (!settings.OneFile) {
     // What runs whose program died had finished goes in first: it is older than this run.
     RecordEndedRuns(record::JournalPath());
