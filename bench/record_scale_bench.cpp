@@ -33,9 +33,17 @@ double AllocatedBytes() {
 
 // The corpus recorded as finished by one run, each text being its own result, so that no second
 // million files is needed: a check is still one stat of the text and one of its result.
+// Removed with what lies beside it when the program ends.
+struct TJournal {
+  std::string Path = "/tmp/quillmark-bench-million-" + std::to_string(::getpid());
+  ~TJournal() {
+    for (const char* suffix : {"", ".kept", ".lock"}) std::remove((Path + suffix).c_str());
+  }
+};
+
 const std::string& MillionJournal() {
-  static const std::string journal = [] {
-    const std::string path = "/tmp/quillmark-bench-million-" + std::to_string(::getpid());
+  static const TJournal journal;
+  static const bool made = [](const std::string& path) {
     selection::TTextList& list = bench::CorpusList();
     std::string lines;
     for (int i = 0; i < list.Count(); ++i) {
@@ -47,10 +55,10 @@ const std::string& MillionJournal() {
     platform::AppendDurably(path, lines);
     // As a journal that grew to this is: rewritten once on the way.
     record::TRunRecord(path, {}).Prune();
-    std::atexit([] { std::remove(journal.c_str()); });
-    return path;
-  }();
-  return journal;
+    return true;
+  }(journal.Path);
+  benchmark::DoNotOptimize(made);
+  return journal.Path;
 }
 
 void BM_SelectUnparsedOverAMillionRecordedTexts(benchmark::State& state) {

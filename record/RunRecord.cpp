@@ -29,6 +29,7 @@ TRunRecord::~TRunRecord() {
 }
 
 void TRunRecord::Begin(std::string note) {
+  begun_ = true;
   textStamps_.resize(texts_.size());
   resultStamps_.resize(texts_.size());
   // The first texts start at once: their results must be stamped before a script opens them.
@@ -71,6 +72,8 @@ const std::string& TRunRecord::Problem() const {
 }
 
 void TRunRecord::WaitForStamps(std::size_t count) const {
+  // A record that never began has no stamps to wait for.
+  if (!begun_) return;
   for (std::size_t now = stamped_.load(std::memory_order_acquire); now < count;
        now = stamped_.load(std::memory_order_acquire))
     stamped_.wait(now, std::memory_order_acquire);

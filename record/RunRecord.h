@@ -76,6 +76,7 @@ class TRunRecord {
   std::thread stamper_;
   std::atomic<std::size_t> stamped_{0};
   std::atomic<bool> stop_{false};
+  bool begun_ = false;
 };
 
 }  // namespace record
