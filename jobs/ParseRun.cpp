@@ -9,6 +9,7 @@
 
 #include "jobs/ElapsedTime.h"
 #include "jobs/JavaNames.h"
+#include "jobs/LiveRuns.h"
 #include "jobs/ParseScript.h"
 #include "jobs/ParserInterface.h"
 #include "jobs/RunMessages.h"
@@ -426,15 +427,30 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
   for (const TWorkerScript& script : scripts) commandLines.push_back(script.CommandLine);
   const TCommandCoverage coverage(scripts, settings.OneFile, texts);
   // Per-file results go to the record of finished texts as each text ends.
+  // The record goes first, as its thread may still be writing into the run's note.
+  std::optional<TLiveRun> live;
   std::optional<record::TRunRecord> finished;
   if (!settings.OneFile) {
+    // What runs whose program died had finished goes in first: it is older than this run.
+    RecordEndedRuns(record::JournalPath());
+    std::vector<std::string> statusFiles;
+    for (int worker = 0; worker < workers; ++worker)
+      statusFiles.push_back(folder + WorkerFileName("status", worker, workers));
+    try {
+      live.emplace(privateFolder, statusFiles);
+    } catch (const std::runtime_error&) {
+      // The record is still written as the texts end; only a crash of the program loses it.
+    }
     finished.emplace(record::JournalPath(), RunTexts(list, results));
-    finished->Begin();
+    finished->Begin(live ? live->TextsNote() : std::string());
   }
   const auto textsDone = [&] {
     int done = 0;
     for (TWorkerScript& script : scripts) script.Status.Poll();
-    if (finished) finished->Finished(NewlyFinished(scripts, coverage));
+    if (finished) {
+      std::vector<int> ended = NewlyFinished(scripts, coverage);
+      finished->Finished(live ? live->NotWrittenByOthers(ended, *finished) : ended);
+    }
     for (std::size_t worker = 0; worker < scripts.size(); ++worker) {
       TWorkerScript& script = scripts[worker];
       const std::size_t commands = std::min(script.Status.Done(), script.Commands);
@@ -468,7 +484,6 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
     const std::vector<std::string> removed = outcome.Stopped
                                                  ? RemoveHalfWritten(scripts, coverage, *finished)
                                                  : std::vector<std::string>();
-    finished->Prune();
     note = UnparsedNote(texts - finished->FinishedCount(), texts, removed, finished->Problem());
   }
   if (outcome.Stopped) {

@@ -85,11 +85,15 @@ bool IsFolder(const std::string& path);
 // The user's own data folder for this program, ending with PathSeparator(); it may not exist.
 std::string UserDataFolder();
 
-// What tells a changed file from the same one: its size and the time of its last change, in
-// nanoseconds since 1970 (as fine as the file system keeps it).
+// What tells a changed file from the same one: its size, the time of its last change, in
+// nanoseconds since 1970 (as fine as the file system keeps it), and what a copy that keeps the
+// time (`cp -p`, tar, sync tools) cannot set: the time the file system last changed the file or
+// its attributes, and the file's identity on its volume.
 struct TFileStamp {
   std::uint64_t Size = 0;
   std::int64_t Modified = 0;
+  std::int64_t Changed = 0;  // nanoseconds since 1970
+  std::uint64_t Id = 0;      // the inode, or on Windows the file's id on its volume
   bool operator==(const TFileStamp&) const = default;
 };
 
@@ -104,15 +108,40 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 void AppendDurably(const std::string& path, std::string_view bytes);
 
 // Gives a file the content `bytes` at once: after a crash it holds either its old content or all
-// of the new, never a part. Throws std::runtime_error with a readable message on failure.
+// of the new, never a part. The new content is written under a name of its own, so that two
+// processes replacing one file never write into each other's. Throws std::runtime_error with a
+// readable message on failure.
 void ReplaceDurably(const std::string& path, std::string_view bytes);
+
+// An exclusive lock on a file, made when missing, held until the object goes or the process ends,
+// however it ends (flock on POSIX, LockFileEx on Windows). Locks of other processes on the same
+// file exclude it; started programs do not inherit it.
+class TFileLock {
+ public:
+  // Waits for the lock. Throws std::runtime_error with a readable message when the file cannot be
+  // made or locked.
+  explicit TFileLock(const std::string& path);
+  ~TFileLock();
+  TFileLock(const TFileLock&) = delete;
+  TFileLock& operator=(const TFileLock&) = delete;
+
+  // The lock on an existing file when no one else holds it, else nothing; nothing also when the
+  // file is missing.
+  static std::optional<TFileLock> TryTake(const std::string& path);
+  TFileLock(TFileLock&& other) noexcept;
+
+ private:
+  TFileLock() = default;
+  std::intptr_t handle_ = -1;
+};
 
 // Removes a file; whether it was removed.
 bool RemoveFile(const std::string& path);
 
 // A new folder that only this user can enter, for files of one run; ends with PathSeparator().
-// Throws std::runtime_error with a readable message when it cannot be made.
-std::string MakePrivateFolder();
+// Made in `parent` (which is made when missing) when given, else in the system's place for
+// temporary files. Throws std::runtime_error with a readable message when it cannot be made.
+std::string MakePrivateFolder(const std::string& parent = {});
 
 // Removes a folder made by MakePrivateFolder and the files in it; failures are ignored.
 void RemoveFolder(const std::string& path);

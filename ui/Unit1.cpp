@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QProgressDialog>
 #include <QThread>
 #include <QToolTip>
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "cluster/ClusterJob.h"
 #include "jobs/ElapsedTime.h"
 #include "jobs/JavaRuntime.h"
+#include "jobs/LiveRuns.h"
 #include "jobs/ParseRun.h"
 #include "jobs/ParseScript.h"
 #include "jobs/ParserInterface.h"
@@ -281,12 +283,61 @@ void TForm1::btnSelAllClick() {
 }
 
 void TForm1::btnSelUnparsedClick() {
-  // The record is read afresh: another run, or another copy of the program, may have added to it.
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const int ticked = record::SelectUnparsed(list_, record::TFinishedTexts(record::JournalPath()));
-  QApplication::restoreOverrideCursor();
+  // A million recorded texts take seconds to read and check: a dialog shows how far it is, offers
+  // Cancel, and keeps the list from changing under the reading while the window still draws.
+  auto* progress = new QProgressDialog(QStringLiteral("Looking for the texts not parsed..."),
+                                       QStringLiteral("Cancel"), 0, 1000, this);
+  progress->setObjectName(QStringLiteral("dlgUnparsed"));
+  progress->setWindowTitle(QStringLiteral("Select Unparsed"));
+  progress->setWindowModality(Qt::WindowModal);
+  progress->setMinimumDuration(300);
+  progress->setAutoReset(false);
+  progress->setValue(0);
+  connect(progress, &QProgressDialog::canceled, &unparsedWork_, &ui::TBackgroundWork::Stop);
+  connect(&unparsedWork_, &ui::TBackgroundWork::Ticked, progress, [this, progress] {
+    progress->setValue(static_cast<int>(unparsedWork_.Fraction() * 1000));
+  });
+  unparsedWork_.Start(
+      [this](ui::TWorkControl& control) {
+        // The record is read afresh: another run, or another copy of the program, may have added
+        // to it, and what runs whose program died had finished goes in first.
+        const std::string journal = record::JournalPath();
+        jobs::RecordEndedRuns(journal);
+        // Reading is about as long as checking.
+        const record::TFinishedTexts finished(
+            journal,
+            [&](std::uint64_t done, std::uint64_t total) { return control.GoOn(done, 2 * total); });
+        if (finished.Stopped()) return;
+        unparsed_ =
+            record::FindUnparsed(list_, finished, [&](std::uint64_t done, std::uint64_t total) {
+              return control.GoOn(total + done, 2 * total);
+            });
+      },
+      [this, progress](std::exception_ptr error, bool stopped) {
+        progress->disconnect(&unparsedWork_);
+        progress->deleteLater();
+        progress->hide();
+        Guarded([&] { ShowUnparsed(error, stopped); });
+      });
+}
+
+void TForm1::ShowUnparsed(std::exception_ptr error, bool stopped) {
+  const std::vector<bool> unparsed = std::exchange(unparsed_, {});
+  if (error) std::rethrow_exception(error);
+  // Cancel leaves the ticks as they were.
+  if (stopped || unparsed.size() != static_cast<std::size_t>(list_.Count())) return;
+  const int ticked = record::TickUnparsed(list_, unparsed);
   model_.ChecksChanged();
   RefreshSelection(ticked);
+}
+
+void TForm1::PruneRecord() {
+  // Once in a while the journal is rewritten, which reads it whole; the window goes on meanwhile.
+  if (pruneWork_.Running()) return;
+  pruneWork_.Start([](ui::TWorkControl&) { record::PruneWhenGrown(record::JournalPath()); },
+                   [](std::exception_ptr, bool) {
+                     // A journal that cannot be rewritten now is rewritten after a later run.
+                   });
 }
 
 void TForm1::btnClearSelClick() {
@@ -467,6 +518,7 @@ void TForm1::btnRunClick() {
                   ui_->ckbOneFile->isChecked(), selectedCount_, ui_->spnWorkers->value(),
                   ui_->ckbStartOnce->isChecked(), jobs::HelperArchive(programFolder_)},
                  *this);
+  if (!ui_->ckbOneFile->isChecked()) PruneRecord();
 }
 
 void TForm1::RequireJavaHeap(const std::string& java, int heapMegabytes) {

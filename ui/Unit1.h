@@ -18,6 +18,7 @@
 #include "jobs/WindowOps.h"
 #include "modelinfo/ModelInfo.h"
 #include "selection/TextList.h"
+#include "ui/BackgroundWork.h"
 #include "ui/ClusterPanel.h"
 #include "ui/ClusterRun.h"
 #include "ui/ConsoleWindow.h"
@@ -61,6 +62,8 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   void btnFilterClick();
   void btnSelAllClick();
   void btnSelUnparsedClick();
+  void ShowUnparsed(std::exception_ptr error, bool stopped);
+  void PruneRecord();
   void btnClearSelClick();
   void btnLoadParserClick();
   void ckbOneFileClick();
@@ -153,4 +156,8 @@ class TForm1 : public QWidget, private jobs::TWindowOps {
   std::vector<QWidget*> lockedControls_;  // what the running run's lock disabled
   bool memoryWarned_ = false;
   bool currentRowPending_ = false;
+  // The record of finished texts is read, checked and pruned off the window's thread; declared
+  // after the list they read, so that they end before it goes.
+  std::vector<bool> unparsed_;  // what the reading found
+  ui::TBackgroundWork unparsedWork_, pruneWork_;
 };

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,9 +67,11 @@ void SyncFolder(const std::string& folder) {
 std::optional<TFileStamp> FileStamp(const std::string& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return std::nullopt;
-  return TFileStamp{
-      static_cast<std::uint64_t>(status.st_size),
-      static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+  const auto nanoseconds = [](const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+  };
+  return TFileStamp{static_cast<std::uint64_t>(status.st_size), nanoseconds(status.st_mtim),
+                    nanoseconds(status.st_ctim), static_cast<std::uint64_t>(status.st_ino)};
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
@@ -104,14 +107,53 @@ void AppendDurably(const std::string& path, std::string_view bytes) {
 void ReplaceDurably(const std::string& path, std::string_view bytes) {
   const std::string folder = FolderOfFile(path);
   MakeFolders(folder);
-  const std::string fresh = path + ".new";
-  TDescriptor descriptor(
-      ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+  std::string fresh = path + ".new-XXXXXX";
+  // mkstemp makes a new file of mode 0600 under a name no other process has.
+  TDescriptor descriptor(::mkostemp(fresh.data(), O_CLOEXEC));
   if (descriptor.Get() < 0) Fail(fresh, errno);
   WriteAll(descriptor.Get(), bytes, fresh);
-  if (::fsync(descriptor.Get()) != 0 || descriptor.Close() != 0) Fail(fresh, errno);
-  if (::rename(fresh.c_str(), path.c_str()) != 0) Fail(path, errno);
+  if (::fsync(descriptor.Get()) != 0 || descriptor.Close() != 0) {
+    const int error = errno;
+    ::unlink(fresh.c_str());
+    Fail(fresh, error);
+  }
+  if (::rename(fresh.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(fresh.c_str());
+    Fail(path, error);
+  }
   SyncFolder(folder);
+}
+
+TFileLock::TFileLock(const std::string& path) {
+  MakeFolders(FolderOfFile(path));
+  const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (descriptor < 0) Fail(path, errno);
+  while (::flock(descriptor, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    const int error = errno;
+    ::close(descriptor);
+    Fail(path, error);
+  }
+  handle_ = descriptor;
+}
+
+std::optional<TFileLock> TFileLock::TryTake(const std::string& path) {
+  const int descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  if (descriptor < 0) return std::nullopt;
+  if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    ::close(descriptor);
+    return std::nullopt;
+  }
+  TFileLock lock;
+  lock.handle_ = descriptor;
+  return lock;
+}
+
+TFileLock::TFileLock(TFileLock&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+
+TFileLock::~TFileLock() {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
 }
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }

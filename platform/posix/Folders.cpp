@@ -38,11 +38,21 @@ std::string UserDataFolder() {
 
 // The runtime folder may be unusable (stale after su, another user's, or full: it is small), so
 // the temporary folders are tried after it.
-std::string MakePrivateFolder() {
+std::string MakePrivateFolder(const std::string& parent) {
   std::string base;
   int error = 0;
-  for (const std::string& candidate :
-       {Environment("XDG_RUNTIME_DIR"), Environment("TMPDIR"), std::string("/tmp")}) {
+  if (!parent.empty()) {
+    // Made as the XDG rules ask for the user's data: for the user only.
+    for (std::size_t slash = parent.find('/', 1); slash != std::string::npos;
+         slash = parent.find('/', slash + 1))
+      ::mkdir(parent.substr(0, slash).c_str(), 0700);
+    ::mkdir(parent.c_str(), 0700);
+  }
+  const std::vector<std::string> candidates =
+      parent.empty() ? std::vector<std::string>{Environment("XDG_RUNTIME_DIR"),
+                                                Environment("TMPDIR"), std::string("/tmp")}
+                     : std::vector<std::string>{parent};
+  for (const std::string& candidate : candidates) {
     // Relative values are invalid by the XDG rules and are ignored.
     if (candidate.empty() || candidate.front() != '/') continue;
     base = candidate;

@@ -8,14 +8,23 @@
 
 namespace platform {
 
-// %TEMP% is the user's own folder, and a folder made in it inherits its access rules.
-std::string MakePrivateFolder() {
-  wchar_t wide[MAX_PATH + 1];
-  const DWORD length = ::GetTempPathW(MAX_PATH + 1, wide);
-  if (length == 0 || length > MAX_PATH + 1)
-    throw std::runtime_error("Cannot find the temporary folder. " +
-                             SystemMessage(::GetLastError()));
-  const std::string temp = CoreFrom(std::wstring_view(wide, length));
+// %TEMP% and the user's data folder are the user's own, and a folder made in them inherits their
+// access rules.
+std::string MakePrivateFolder(const std::string& parent) {
+  std::string temp;
+  if (parent.empty()) {
+    wchar_t wide[MAX_PATH + 1];
+    const DWORD length = ::GetTempPathW(MAX_PATH + 1, wide);
+    if (length == 0 || length > MAX_PATH + 1)
+      throw std::runtime_error("Cannot find the temporary folder. " +
+                               SystemMessage(::GetLastError()));
+    temp = CoreFrom(std::wstring_view(wide, length));
+  } else {
+    temp = parent.back() == '\\' ? parent : parent + "\\";
+    // The user's data folder sits in one the system keeps; it and its "runs" may be missing.
+    for (std::size_t at = temp.find('\\', 3); at != std::string::npos; at = temp.find('\\', at + 1))
+      ::CreateDirectoryW(WideFromCore(temp.substr(0, at)).c_str(), nullptr);
+  }
   if (temp.find('?') != std::string::npos)
     throw std::runtime_error("Cannot create a folder in \"" + temp +
                              "\". Its name holds characters that name no letter.");

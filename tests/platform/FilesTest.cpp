@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "TempFolder.h"
 #include "platform/platform.h"
@@ -58,6 +59,45 @@ TEST_F(FilesTest, AStampChangesWithTheSizeOrTheTimeOfTheLastChange) {
                                std::chrono::system_clock::now().time_since_epoch())
                                .count();
   EXPECT_LT(std::abs(now - before->Modified), 24LL * 3600 * 1'000'000'000);
+}
+
+// An edit, or a copy put in its place, that keeps the size and sets the time back.
+TEST_F(FilesTest, AFileRewrittenWithItsSizeAndTimeKeptHasAnotherStamp) {
+  const std::string text = temp.Write("text.txt", "four");
+  // The C++ library may read the time to the second only: it is set through it first.
+  const auto time = fs::last_write_time(text);
+  fs::last_write_time(text, time);
+  const auto before = platform::FileStamp(text);
+  // The change time is kept as finely as the system's clock ticks.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  temp.Write("text.txt", "five");
+  fs::last_write_time(text, time);
+  const auto edited = platform::FileStamp(text);
+  ASSERT_TRUE(before && edited);
+  EXPECT_EQ(edited->Size, before->Size);
+  EXPECT_EQ(edited->Modified, before->Modified);
+  EXPECT_NE(edited, before);
+
+  const std::string copy = temp.Write("copy.txt", "five");
+  fs::last_write_time(copy, time);
+  fs::rename(copy, text);
+  const auto copied = platform::FileStamp(text);
+  ASSERT_TRUE(copied);
+  EXPECT_EQ(copied->Modified, before->Modified);
+  EXPECT_NE(copied->Id, edited->Id);
+}
+
+TEST_F(FilesTest, AFileLockExcludesAnotherUntilItIsLetGo) {
+  const std::string path = Path("data") + platform::PathSeparator() + "lock";
+  EXPECT_FALSE(platform::TFileLock::TryTake(path)) << "no file, no lock";
+  {
+    const platform::TFileLock held(path);
+    EXPECT_FALSE(platform::TFileLock::TryTake(path));
+  }
+  std::optional<platform::TFileLock> taken = platform::TFileLock::TryTake(path);
+  EXPECT_TRUE(taken);
+  const std::optional<platform::TFileLock> moved = std::move(taken);
+  EXPECT_FALSE(platform::TFileLock::TryTake(path)) << "a moved lock is still held";
 }
 
 TEST_F(FilesTest, AFolderOrAMissingFileHasNoStampAndNoContent) {

@@ -1,6 +1,10 @@
 // The record as runs leave it: what counts as finished, what a crash leaves, and what pruning
 // keeps, on real files.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +12,7 @@
 #include "FakePrompts.h"
 #include "TempFolder.h"
 #include "record/FinishedTexts.h"
+#include "record/JournalLine.h"
 #include "record/RunRecord.h"
 #include "record/SelectUnparsed.h"
 
@@ -98,35 +103,172 @@ TEST_F(FinishedTextsTest, OnlyAResultThatTheRunWroteIsRemovedAsHalfWritten) {
   EXPECT_FALSE(run.RemoveHalfWritten(2)) << "nothing written";
 }
 
-TEST_F(FinishedTextsTest, PruningKeepsWhatStillCountsAndDropsTheRest) {
-  // Runs over texts that are gone since.
-  std::string gone;
-  for (int i = 0; i < 1100; ++i) record::AppendBegun(gone, temp.Path() + "/gone.txt");
-  platform::AppendDurably(journal, gone);
+// Lines that a rewrite may drop: begun texts, from other copies of the program too.
+void Grow(const std::string& journal, const std::string& gone) {
+  std::string lines;
+  for (int i = 0; i < 2000; ++i) record::AppendBegun(lines, gone);
+  platform::AppendDurably(journal, lines);
+}
+
+TEST_F(FinishedTextsTest, PruningDropsSupersededLinesAndTextsGoneFromAFolderThatIsThere) {
+  Grow(journal, temp.Path() + "/gone.txt");
   Run({0, 1, 2, 3});
   fs::remove(texts[1]);
   std::ofstream(results[2]) << "(ROOT changed)";
   const auto sizeBefore = fs::file_size(journal);
-  const std::int64_t now = std::time(nullptr);
 
-  record::PruneWhenGrown(journal, now);
+  record::PruneWhenGrown(journal);
 
-  EXPECT_LT(fs::file_size(journal), sizeBefore / 100);
-  const record::TFinishedTexts pruned(journal);
-  EXPECT_EQ(pruned.Lines(), 2u);
+  EXPECT_LT(fs::file_size(journal), sizeBefore / 50);
+  // A changed result stays: its text may be put back as it was, and the next run supersedes it.
+  EXPECT_EQ(record::TFinishedTexts(journal).Lines(), 3u);
   EXPECT_EQ(Finished(), (std::vector<bool>{true, false, false, true}));
-  // A year and more later, nothing is kept.
-  platform::AppendDurably(journal, gone);
-  record::PruneWhenGrown(journal, now + 400 * 24 * 3600);
-  EXPECT_EQ(record::TFinishedTexts(journal).Lines(), 0u);
 }
 
-TEST_F(FinishedTextsTest, AJournalThatStillCountsIsLeftAsItIs) {
+// Texts on a disk that is away, renamed or unmounted, while other runs rewrite the journal, and
+// texts whose files are years old or years ahead of the clock: none is dropped for it.
+TEST_F(FinishedTextsTest, PruningKeepsTextsWhoseFolderIsAwayAndTextsOfAnyAge) {
+  const std::string disk = temp.MakeFolder("disk");
+  std::vector<record::TRunText> run;
+  std::vector<std::string> diskTexts;
+  for (int i = 0; i < 400; ++i) {
+    diskTexts.push_back(temp.Write("disk/d" + std::to_string(i) + ".txt", "Disk text."));
+    run.push_back({diskTexts.back(), disk + "/d" + std::to_string(i) + ".par"});
+  }
+  record::TRunRecord diskRun(journal, run);
+  diskRun.Begin();
+  std::vector<int> all;
+  for (int i = 0; i < 400; ++i) {
+    std::ofstream(run[static_cast<std::size_t>(i)].Result) << "(ROOT)";
+    all.push_back(i);
+  }
+  diskRun.Finished(all);
   Run({0, 1, 2, 3});
-  const auto before = fs::last_write_time(journal);
-  record::PruneWhenGrown(journal, std::time(nullptr));
-  EXPECT_EQ(fs::last_write_time(journal), before);
+  // Two years back and two years ahead.
+  const auto now = fs::last_write_time(texts[0]);
+  for (const auto& [file, time] : {std::pair{texts[0], now - std::chrono::hours(2 * 366 * 24)},
+                                   std::pair{results[0], now - std::chrono::hours(2 * 366 * 24)},
+                                   std::pair{texts[1], now + std::chrono::hours(2 * 366 * 24)},
+                                   std::pair{results[1], now + std::chrono::hours(2 * 366 * 24)}})
+    fs::last_write_time(file, time);
+  Run({2, 3});
+  for (const int row : {0, 1}) {
+    record::TRunRecord again(journal, {{texts[row], results[row]}});
+    again.Begin();
+    again.Finished({0});
+  }
+  fs::rename(disk, temp.Path() + "/disk-away");
+
+  for (int prune = 0; prune < 3; ++prune) {
+    Grow(journal, temp.Path() + "/gone.txt");
+    record::PruneWhenGrown(journal);
+  }
+  fs::rename(temp.Path() + "/disk-away", disk);
+
+  const record::TFinishedTexts record(journal);
+  int finished = 0;
+  for (const auto& [text, result] : run) finished += record.IsFinished(std::string(text), result);
+  EXPECT_EQ(finished, 400);
+  EXPECT_EQ(Finished(), (std::vector<bool>{true, true, true, true}));
+  EXPECT_EQ(record.Lines(), 404u) << "the rewrites ran";
 }
+
+TEST_F(FinishedTextsTest, AJournalThatHasNotGrownIsLeftAsItIs) {
+  Run({0, 1, 2, 3});
+  Grow(journal, temp.Path() + "/gone.txt");
+  record::PruneWhenGrown(journal);
+  const std::string pruned = ReadFile(journal);
+  Run({0, 1, 2, 3});
+  record::PruneWhenGrown(journal);
+  const std::string after = ReadFile(journal);
+  EXPECT_GT(after.size(), pruned.size());
+  EXPECT_EQ(after.substr(0, pruned.size()), pruned) << "rewritten";
+}
+
+// A copy that keeps the size and the time (`cp -p`, tar, a sync tool) is still another file.
+TEST_F(FinishedTextsTest, AFileOfTheSameSizeWithItsTimeSetBackCountsAsChanged) {
+  Run({0, 1, 2, 3});
+  const auto keepTime = [](const std::string& file, const std::string& content) {
+    const auto time = fs::last_write_time(file);
+    std::ofstream(file) << content;
+    fs::last_write_time(file, time);
+  };
+  keepTime(texts[0], "Text X");
+  keepTime(results[1], "(ROOX)");
+  const std::string copy = temp.Write("copy.par", "(ROOT)");
+  fs::last_write_time(copy, fs::last_write_time(results[2]));
+  fs::rename(copy, results[2]);
+  EXPECT_EQ(Finished(), (std::vector<bool>{false, false, false, true}));
+}
+
+// The journal of an earlier version: its lines lack the change time and the file's id.
+TEST_F(FinishedTextsTest, ALineOfTheOlderFormCountsAsNotParsedAndTakesBackItsText) {
+  Run({0, 1, 2, 3});
+  std::string older;
+  for (const int row : {0, 1}) {
+    const auto text = *platform::FileStamp(texts[row]);
+    const auto result = *platform::FileStamp(results[row]);
+    record::AppendLine(older, {"finished", texts[row], std::to_string(text.Size),
+                               std::to_string(text.Modified), "*.par", std::to_string(result.Size),
+                               std::to_string(result.Modified), "1700000000"});
+  }
+  platform::AppendDurably(journal, older);
+  EXPECT_EQ(Finished(), (std::vector<bool>{false, false, true, true}));
+  EXPECT_EQ(record::TFinishedTexts(journal).Texts(), 2u);
+}
+
+#ifndef _WIN32
+// Two copies of the program, each recording runs of its own texts and rewriting the journal after
+// each, at the same time: every text either recorded stays recorded.
+TEST_F(FinishedTextsTest, TwoProcessesAppendingAndPruningAtOnceLoseNoLine) {
+  constexpr int kRuns = 40, kTextsARun = 3;
+  std::vector<pid_t> children;
+  for (const std::string name : {"a", "b"}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child > 0) {
+      children.push_back(child);
+      continue;
+    }
+    for (int run = 0; run < kRuns; ++run) {
+      std::vector<record::TRunText> texts;
+      for (int i = 0; i < kTextsARun; ++i) {
+        const std::string stem = temp.Path() + "/" + name + std::to_string(run * kTextsARun + i);
+        std::ofstream(stem + ".txt") << "Text.";
+        texts.push_back({"", stem + ".par"});
+      }
+      std::vector<std::string> paths;
+      for (auto& text : texts)
+        paths.push_back(text.Result.substr(0, text.Result.size() - 4) + ".txt");
+      for (std::size_t i = 0; i < texts.size(); ++i) texts[i].Text = paths[i];
+      record::TRunRecord recorded(journal, texts);
+      recorded.Begin();
+      for (const auto& text : texts) std::ofstream(text.Result) << "(ROOT)";
+      recorded.Finished({0, 1, 2});
+      // Lines that a rewrite drops, so that every few runs rewrite the journal.
+      std::vector<record::TRunText> gone(300, record::TRunText{temp.Path() + "/gone.txt", ""});
+      record::TRunRecord(journal, gone).Begin();
+      recorded.Prune();
+      if (!recorded.Problem().empty()) ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const record::TFinishedTexts record(journal);
+  int finished = 0;
+  for (const std::string name : {"a", "b"})
+    for (int i = 0; i < kRuns * kTextsARun; ++i) {
+      const std::string stem = temp.Path() + "/" + name + std::to_string(i);
+      finished += record.IsFinished(stem + ".txt", stem + ".par");
+    }
+  EXPECT_EQ(finished, 2 * kRuns * kTextsARun);
+  EXPECT_LT(record.Lines(), 2u * kRuns * (kTextsARun * 2 + 300)) << "no rewrite ran";
+}
+#endif
 
 TEST_F(FinishedTextsTest, SelectUnparsedTicksExactlyTheTextsNotFinished) {
   Run({1, 3});

@@ -62,9 +62,13 @@ class TFormDriver {
   }
   // A click as the mouse gives it: nothing happens on a disabled control.
   void Click(const char* name) { QTest::mouseClick(Get(name), Qt::LeftButton); }
-  // Clicks "Select Unparsed": the rows it ticked.
+  // Clicks "Select Unparsed" and waits for its progress dialog to go: the rows it ticked.
   std::set<int> SelectUnparsed() {
     Click("btnSelUnparsed");
+    for (int wait = 0; wait < 6000 && form.findChild<QWidget*>("dlgUnparsed"); ++wait) {
+      QTest::qWait(10);
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     std::set<int> ticked;
     for (int row = 0; row < form.TextList().Count(); ++row)
       if (form.TextList().Entry(row).Checked) ticked.insert(row);

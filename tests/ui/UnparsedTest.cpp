@@ -238,21 +238,45 @@ TEST_F(UnparsedTest, OneFileModeKeepsWhatItDoesAndTheButtonSaysItIsForPerFileRes
   driver->form.ConsoleWindow().close();
 }
 
-// The program itself, killed outright while a text is being parsed, and started again.
-TEST_F(UnparsedTest, AfterTheProgramIsKilledTheTextInProgressIsUnparsedAndTheOnesBeforeAreNot) {
-  Hold(3);
-  fs::copy_file(QUILLMARK_PROGRAM, program + "quillmark");
-  QProcess child;
+// The program itself, started with its window offscreen: it lists the texts, chooses the model
+// and clicks "Parse Now!" by itself.
+void StartProgram(QProcess& child, const std::string& program, const std::string& report,
+                  const std::string& texts, const std::string& model) {
+  fs::copy_file(QUILLMARK_PROGRAM, program + "quillmark", fs::copy_options::overwrite_existing);
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("QT_QPA_PLATFORM", "offscreen");
   environment.insert("QT_PLUGIN_PATH", QUILLMARK_DRIVE_PLUGINS);
   environment.insert("QT_QPA_GENERIC_PLUGINS", "quillmarkdrive");
-  environment.insert("QUILLMARK_DRIVE_REPORT", Q(temp.Path() + "/report"));
+  environment.insert("QUILLMARK_DRIVE_REPORT", Q(report));
   environment.insert("QUILLMARK_DRIVE_TEXTS", Q(texts));
   environment.insert("QUILLMARK_DRIVE_MODEL", Q(model));
   child.setProcessEnvironment(environment);
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   child.start(Q(program + "quillmark"), {});
+}
+
+// Ends with SIGKILL every process whose command line names `part`, as a crash of the session
+// would, and waits until none is left.
+void KillEveryProcessNaming(const std::string& part) {
+  for (int i = 0; i < 600 && ProcessNaming(part); ++i) {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+      std::string line = ReadFile(entry.path() / "cmdline");
+      std::replace(line.begin(), line.end(), '\0', ' ');
+      const std::string name = entry.path().filename().string();
+      if (line.find(part) != std::string::npos &&
+          name.find_first_not_of("0123456789") == std::string::npos)
+        ::kill(std::stoi(name), SIGKILL);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// The program killed outright while a text is being parsed, and started again: its script goes on
+// without it to the end of that text, which then counts as parsed too.
+TEST_F(UnparsedTest, AfterTheProgramIsKilledWhatItsScriptFinishedCountsAndTheRestIsUnparsed) {
+  Hold(3);
+  QProcess child;
+  StartProgram(child, program, temp.Path() + "/report", texts, model);
   ASSERT_TRUE(child.waitForStarted());
 
   // Until the program has recorded the texts before the held one, and the held one has begun.
@@ -276,7 +300,26 @@ TEST_F(UnparsedTest, AfterTheProgramIsKilledTheTextInProgressIsUnparsedAndTheOne
   for (int i = 0; i < 600 && ProcessNaming(temp.Path()); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
-  EXPECT_EQ(SelectUnparsed(), (std::set<int>{3, 4, 5}));
+  EXPECT_EQ(SelectUnparsed(), (std::set<int>{4, 5}));
+  EXPECT_TRUE(fs::is_empty(runtime)) << "the dead run's folder was left";
+}
+
+// The program and everything it started killed at once, right after the third text began: the
+// two texts before it were finished, whether or not the program had recorded them yet.
+TEST_F(UnparsedTest, AfterTheProgramAndAllItStartedAreKilledTheTextsFinishedBeforeCount) {
+  Hold(2);
+  QProcess child;
+  StartProgram(child, program, temp.Path() + "/report", texts, model);
+  ASSERT_TRUE(child.waitForStarted());
+  for (int i = 0; i < 1200 && !fs::exists(ResultOf(Text(2))); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(fs::exists(ResultOf(Text(2)))) << ReadFile(temp.Path() + "/report");
+  ASSERT_EQ(::kill(static_cast<pid_t>(child.processId()), SIGKILL), 0);
+  KillEveryProcessNaming(temp.Path());
+  ASSERT_TRUE(child.waitForFinished());
+
+  EXPECT_EQ(SelectUnparsed(), (std::set<int>{2, 3, 4, 5}));
+  EXPECT_TRUE(fs::is_empty(runtime)) << "the dead run's folder was left";
 }
 
 }  // namespace
