@@ -1,5 +1,5 @@
 // One sentence of a parser's result: its constituency tree, its words and its typed
-// dependencies, read from the bytes the parser wrote for it.
+// dependencies, read from the bytes the parser wrote for it in whichever of its output formats.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +11,8 @@
 namespace results {
 
 struct TTreeNode {
-  std::string Label;          // a phrase label, or a part-of-speech tag
-  int Word = -1;              // for a part-of-speech tag, the word under it, from 0
+  std::string Label;  // a phrase label, or a part-of-speech tag; empty where none was written
+  int Word = -1;      // for a part-of-speech tag, the word under it, from 0
   std::vector<int> Children;  // nodes, in sentence order
 };
 
@@ -24,13 +24,21 @@ struct TDependency {
   int Dependent = 0;
 };
 
+// The deepest a tree may nest. The parser's trees nest a few dozen levels; this bound keeps the
+// reader and the layout within a thread's stack on every system, Windows' 1 MB included.
+inline constexpr int kMaxTreeDepth = 1000;
+
 struct TSentence {
   // False for "(())", a sentence the parser could not parse (too long, out of memory).
   bool Parsed = false;
+  // Whether the file holds the sentence's tree. Without one, node 0 is a root with no label over
+  // one node a word: its tag where the file holds tags, else no label.
+  bool HasTree = false;
   std::vector<TTreeNode> Nodes;  // node 0 is the root, when the sentence was parsed
   std::vector<std::string> Words;
   std::vector<TDependency> Dependencies;
-  std::string TreeText;  // the bracketed tree as the parser wrote it
+  // The bracketed tree as the parser wrote it; without a tree, the sentence's first lines.
+  std::string TreeText;
   // Whether the words run right to left, as Arabic and Hebrew do.
   bool RightToLeft = false;
 };
@@ -43,8 +51,12 @@ class TFormatError : public std::runtime_error {
   std::size_t Offset;
 };
 
-// Reads one sentence's bytes, as far as the next sentence; throws TFormatError.
+// Reads one sentence's bytes, in UTF-8, as far as the next sentence; throws TFormatError.
 TSentence ReadSentence(std::string_view bytes);
+
+// Whether text starting with `text` runs right to left: its first strong letter's direction, as
+// Unicode's bidirectional algorithm decides a paragraph's (rules P2 and P3).
+bool RunsRightToLeft(std::string_view text);
 
 // The words joined by blanks, as the sentence list shows them.
 std::string JoinedWords(const TSentence& sentence);
