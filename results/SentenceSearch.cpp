@@ -17,6 +17,22 @@ namespace {
 // sensible expression needs, and a small fraction of a second.
 constexpr std::uint32_t kMatchLimit = 10'000'000;
 
+// The JIT's stack grows to 1 MB; a match that needs more runs in the interpreter, as the path
+// filter's do.
+constexpr std::size_t kJitStackStart = 32 * 1024;
+constexpr std::size_t kJitStackMaximum = 1024 * 1024;
+
+// How much of a word a message shows: a word may be megabytes long.
+constexpr std::size_t kShownWordBytes = 80;
+
+// The first letters of `word`, cut at a letter's edge, with "..." when it was cut.
+std::string Shortened(const std::string& word) {
+  if (word.size() <= kShownWordBytes) return word;
+  std::size_t end = kShownWordBytes;
+  while (end > 0 && (static_cast<unsigned char>(word[end]) & 0xC0) == 0x80) --end;
+  return word.substr(0, end) + "...";
+}
+
 std::string EngineMessage(int code) {
   PCRE2_UCHAR buffer[256];
   const int length = pcre2_get_error_message(code, buffer, sizeof buffer);
@@ -37,23 +53,16 @@ std::size_t RarestByte(const std::string& needle, std::string_view sample) {
   return rarest;
 }
 
-// A word that ends like a dependency's word number ("A-3") might also be found inside one: such
-// finds are read to be sure.
-bool LooksNumbered(std::string_view word) {
-  const std::size_t dash = word.rfind('-');
-  return dash != std::string_view::npos && dash + 1 < word.size() &&
-         std::all_of(word.begin() + static_cast<std::ptrdiff_t>(dash) + 1, word.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || c == '\''; });
-}
-
 }  // namespace
 
 struct TSentenceSearch::TExpression {
   pcre2_code* code = nullptr;
   pcre2_match_data* data = nullptr;
   pcre2_match_context* context = nullptr;
+  pcre2_jit_stack* jitStack = nullptr;
   ~TExpression() {
     pcre2_match_context_free(context);
+    pcre2_jit_stack_free(jitStack);
     pcre2_match_data_free(data);
     pcre2_code_free(code);
   }
@@ -63,32 +72,41 @@ TSentenceSearch::TSentenceSearch(std::string text, bool regularExpression)
     : text_(std::move(text)) {
   if (text_.empty()) throw std::runtime_error("There is nothing to search for.");
   if (!regularExpression) {
-    if (text_.find_first_of(" \t\r\n()") != std::string::npos)
-      throw std::runtime_error("A word holds no blanks or brackets: \"" + text_ + "\".");
+    if (text_.find_first_of(" \t\r\n") != std::string::npos)
+      throw std::runtime_error("A word holds no blanks: \"" + Shortened(text_) + "\".");
     return;
   }
   expression_ = std::make_unique<TExpression>();
   int error = 0;
   PCRE2_SIZE offset = 0;
-  expression_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text_.data()), text_.size(),
-                                    PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr);
+  // Unicode's properties for \w, \d, \s and their kin, as a linguist expects of "ü", "中" or an
+  // Arabic letter; the JIT and the interpreter then also agree on letters of several bytes.
+  expression_->code =
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text_.data()), text_.size(),
+                    PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr);
   if (!expression_->code)
     throw std::runtime_error(EngineMessage(error) + " (at offset " + std::to_string(offset) + ")");
   pcre2_jit_compile(expression_->code, PCRE2_JIT_COMPLETE);
   expression_->data = pcre2_match_data_create_from_pattern(expression_->code, nullptr);
   expression_->context = pcre2_match_context_create(nullptr);
   pcre2_set_match_limit(expression_->context, kMatchLimit);
+  expression_->jitStack = pcre2_jit_stack_create(kJitStackStart, kJitStackMaximum, nullptr);
+  pcre2_jit_stack_assign(expression_->context, nullptr, expression_->jitStack);
 }
 
 TSentenceSearch::~TSentenceSearch() = default;
 
 bool TSentenceSearch::MatchesText(const std::string& text) {
   if (!expression_) return text == text_;
-  const int result = pcre2_match(expression_->code, reinterpret_cast<PCRE2_SPTR>(text.data()),
-                                 text.size(), 0, 0, expression_->data, expression_->context);
+  const auto match = [&](std::uint32_t options) {
+    return pcre2_match(expression_->code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
+                       options, expression_->data, expression_->context);
+  };
+  int result = match(0);
+  if (result == PCRE2_ERROR_JIT_STACKLIMIT) result = match(PCRE2_NO_JIT);
   if (result >= 0) return true;
   if (result == PCRE2_ERROR_NOMATCH) return false;
-  throw std::runtime_error("The expression cannot be searched in \"" + text +
+  throw std::runtime_error("The expression cannot be searched in \"" + Shortened(text) +
                            "\": " + EngineMessage(result));
 }
 
@@ -98,7 +116,8 @@ TMarks TSentenceSearch::Mark(const TSentence& sentence) {
     marks.Words[word] = MatchesText(sentence.Words[word]);
   if (expression_)
     for (std::size_t node = 0; node < sentence.Nodes.size(); ++node)
-      marks.Nodes[node] = MatchesText(sentence.Nodes[node].Label);
+      marks.Nodes[node] =
+          !sentence.Nodes[node].Label.empty() && MatchesText(sentence.Nodes[node].Label);
   return marks;
 }
 
@@ -123,17 +142,24 @@ std::optional<std::vector<std::size_t>> TSentenceSearch::FindIn(
   return found;
 }
 
-// A word stands in the tree as "(TAG word)", so " word)" finds it where the parser wrote it, with
-// no sentence read: the search runs at the speed of the disk.
+// A word stands in a tree as "(TAG word)", so " word)" finds where the parser may have written it
+// at the speed of the disk. A file without trees holds the word in other forms ("word/TAG",
+// "word-3", a CoNLL row's column), so there the word alone is looked for. Each sentence found is
+// read, so that one that is not the parser's output, or holds the bytes elsewhere, is no find.
 std::optional<std::vector<std::size_t>> TSentenceSearch::FindWord(
     TResultFile& file, const TSentenceIndex& index,
     const std::function<bool(std::uint64_t)>& goOn) {
-  const std::string needle = " " + text_ + ")";
-  const bool verify = LooksNumbered(text_);
+  if (index.Count() == 0) return std::vector<std::size_t>{};
+  bool trees = false;
+  try {
+    trees = ReadSentence(SentenceBytes(file, index, 0)).HasTree;
+  } catch (const TFormatError&) {
+  }
+  const std::string needle = trees ? " " + text_ + ")" : text_;
   std::vector<char> block(kBlockSize);
   std::vector<std::size_t> found;
   std::size_t rare = 0;
-  std::uint64_t skipTo = 0;  // finds before this are in a sentence that matched already
+  std::uint64_t skipTo = 0;  // finds before this are in a sentence read already
   for (std::uint64_t start = 0;;) {
     const std::size_t length = file.ReadInto(start, block.data(), block.size());
     if (start == 0) rare = RarestByte(needle, std::string_view(block.data(), length));
@@ -146,16 +172,10 @@ std::optional<std::vector<std::size_t>> TSentenceSearch::FindWord(
       at = candidate + 1;
       if (std::memcmp(block.data() + candidate, needle.data(), needle.size()) != 0) continue;
       const std::size_t sentence = index.SentenceAt(start + candidate);
-      bool matches = true;
-      if (verify) {
-        try {
-          matches = Matches(ReadSentence(SentenceBytes(file, index, sentence)));
-        } catch (const TFormatError&) {
-          matches = false;
-        }
+      try {
+        if (Matches(ReadSentence(SentenceBytes(file, index, sentence)))) found.push_back(sentence);
+      } catch (const TFormatError&) {
       }
-      if (!matches) continue;
-      found.push_back(sentence);
       skipTo = index.End(sentence);
       if (skipTo >= start + length) break;
       at = static_cast<std::size_t>(skipTo - start);
