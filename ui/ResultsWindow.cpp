@@ -315,9 +315,10 @@ void TResultsWindow::IndexEnded(int entry, std::exception_ptr error, bool stoppe
 }
 
 QString TResultsWindow::SentenceText(int row) {
+  // The list names no line, so none is counted: that would read the file from its start.
   try {
-    const results::TSentence sentence =
-        results::ReadSentenceAt(*file_, Index(), static_cast<std::size_t>(row));
+    const results::TSentence sentence = results::ReadSentence(
+        results::SentenceBytes(*file_, Index(), static_cast<std::size_t>(row)));
     return sentence.Parsed ? QString::fromStdString(results::JoinedWords(sentence))
                            : QStringLiteral("(not parsed)");
   } catch (const std::exception&) {

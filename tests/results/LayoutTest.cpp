@@ -27,8 +27,10 @@ double Measure(std::string_view text) {
 
 std::vector<TSentence> RealSentences() {
   std::vector<TSentence> sentences;
-  for (const char* name :
-       {"english.par", "german.par", "chinese.par", "arabic.par", "french.par", "spanish.par"}) {
+  for (const char* name : {"english.par", "german.par", "chinese.par", "arabic.par", "french.par",
+                           "spanish.par", "arabic-brackets.par", "formats/english-wordsAndTags.par",
+                           "formats/english-typedDependencies.par", "formats/english-conll2007.par",
+                           "formats/english-every-format-one-unparsed.par"}) {
     TResultFile file(std::string(QUILLMARK_RESULTS_DATA) + name);
     const auto index = BuildIndex(file, [](std::uint64_t) { return true; });
     for (std::size_t i = 0; i < index->Count(); ++i)
@@ -107,6 +109,37 @@ TEST(Layout, RealSentencesAreDrawnSoundly) {
     const TTreeLayout layout = LayOut(sentence, {}, nullptr, Measure, {});
     ExpectSound(sentence, layout, {});
     EXPECT_EQ(layout.Arcs.size(), sentence.Dependencies.size());
+  }
+}
+
+// A file without trees shows what it holds: the tags on one row over the words, or the words
+// alone at the top, with their dependencies under them.
+TEST(Layout, ASentenceWithoutATreeShowsItsTagsOrItsWordsAlone) {
+  struct TCase {
+    const char* File;
+    bool Tags;
+  };
+  for (const TCase test :
+       {TCase{"wordsAndTags", true}, TCase{"conll2007", true}, TCase{"typedDependencies", false}}) {
+    SCOPED_TRACE(test.File);
+    TResultFile file(std::string(QUILLMARK_RESULTS_DATA) + "formats/english-" + test.File + ".par");
+    const auto index = BuildIndex(file, [](std::uint64_t) { return true; });
+    const TSentence sentence = ReadSentence(file.Read(0, index->End(0)));
+    const TTreeLayout layout = LayOut(sentence, {}, nullptr, Measure, {});
+    std::size_t tags = 0, words = 0;
+    for (const TPlacedLabel& label : layout.Labels) {
+      EXPECT_NE(label.Kind, TLabelKind::Phrase);
+      EXPECT_FALSE(label.Text.empty());
+      tags += label.Kind == TLabelKind::Tag;
+      words += label.Kind == TLabelKind::Word;
+    }
+    EXPECT_EQ(words, sentence.Words.size());
+    EXPECT_EQ(tags, test.Tags ? sentence.Words.size() : 0u);
+    EXPECT_EQ(layout.Lines.size(), tags);
+    const TLayoutOptions options;
+    const double wordsY = options.Margin + (test.Tags ? options.LineHeight + options.RowGap : 0);
+    for (const TPlacedLabel& label : layout.Labels)
+      if (label.Kind == TLabelKind::Word) EXPECT_EQ(label.Y, wordsY) << label.Text;
   }
 }
 
