@@ -305,13 +305,14 @@ std::string FailureMessageFor(const selection::TTextList& list, const std::vecto
 // What a run that went well wrote: each checked text's result, named as the script named it, or
 // the one combined result.
 std::vector<TRunResult> RunResults(const selection::TTextList& list,
-                                   const std::optional<std::string>& combinedName) {
-  if (combinedName) return {{{}, CombinedResultPath(*combinedName)}};
+                                   const std::optional<std::string>& combinedName,
+                                   const std::string& encoding) {
+  if (combinedName) return {{{}, CombinedResultPath(*combinedName), encoding}};
   std::vector<TRunResult> results;
   TResultPaths paths(NativeDialect().PathSeparator);
   for (int i = 0; i < list.Count(); ++i)
     if (list.Entry(i).Checked)
-      results.push_back({list.Entry(i).Path, paths.Next(list.Entry(i).Path)});
+      results.push_back({list.Entry(i).Path, paths.Next(list.Entry(i).Path), encoding});
   return results;
 }
 
@@ -474,7 +475,7 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
                         ? combinedName->substr(
                               0, platform::LastSeparator(*combinedName, dialect.PathSeparator) + 1)
                         : list.CurrentFolder());
-  window.OfferResults(RunResults(list, combinedName));
+  window.OfferResults(RunResults(list, combinedName, settings.Parser.ResultEncoding()));
 }
 
 }  // namespace jobs

@@ -156,6 +156,10 @@ bool ScanSentenceBegins(TResultFile& file,
   // that the next block opens.
   std::vector<char> buffer(kBlockSize + 1);
   std::vector<std::uint64_t> begins;
+  // Lines are found by their bytes, as in every encoding that keeps ASCII's.
+  if (file.Encoding() == "UTF-16")
+    throw std::runtime_error("\"" + file.Path() +
+                             "\" cannot be shown: the viewer does not read results in UTF-16.");
   std::optional<TSentenceStarts> starts;
   buffer[0] = '\n';  // the file's start starts a line
   for (std::uint64_t offset = 0;;) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/platform.h"
 #include "results/ResultSentence.h"
 
 namespace results {
@@ -155,7 +156,10 @@ std::optional<std::vector<std::size_t>> TSentenceSearch::FindWord(
     trees = ReadSentence(SentenceBytes(file, index, 0)).HasTree;
   } catch (const TFormatError&) {
   }
-  const std::string needle = trees ? " " + text_ + ")" : text_;
+  // The word as the file writes it; one its encoding cannot write is in no sentence.
+  const std::optional<std::string> word = platform::Utf8ToText(text_, file.Encoding());
+  if (!word) return std::vector<std::size_t>{};
+  const std::string needle = trees ? " " + *word + ")" : *word;
   std::vector<char> block(kBlockSize);
   std::vector<std::size_t> found;
   std::size_t rare = 0;

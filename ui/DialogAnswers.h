@@ -32,6 +32,7 @@ class TDialogAnswers {
   std::deque<bool> confirms;  // Yes or No
   std::deque<bool> silences;  // whether to tick a box's "don't show this again"
   TFileAnswers folders, modelFiles, saveNames, resultFiles, exportNames;
+  std::deque<QString> resultEncodings;  // chosen in the result's dialog; UTF-8 when none is left
   std::vector<TShownDialog> shown;
   std::vector<std::string> openedFolders;  // what the file browser was asked to open
 

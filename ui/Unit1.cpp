@@ -523,7 +523,8 @@ void TForm1::ShowResults(std::vector<jobs::TRunResult> results) {
 
 void TForm1::btnViewResultsClick() {
   const std::string folder = list_.CurrentFolder().empty() ? programFolder_ : list_.CurrentFolder();
-  if (const auto file = desktop_.ChooseResultFile(folder)) ShowResults({{{}, *file}});
+  if (const auto file = desktop_.ChooseResultFile(folder))
+    ShowResults({{{}, file->Path, file->Encoding}});
 }
 
 void TForm1::clbFileListDblClick(int row) {
@@ -536,7 +537,8 @@ void TForm1::clbFileListDblClick(int row) {
     desktop_.Message("\"" + text + "\" has no result yet: \"" + result + "\" cannot be opened.");
     return;
   }
-  ShowResults({{text, result}});
+  // Written, as far as the window can tell, as the next run would write it.
+  ShowResults({{text, result, ParserChoices().TextEncoding}});
 }
 
 void TForm1::btnViewRunClick() { ShowResults(runResults_); }

@@ -6,6 +6,7 @@
 
 #include "TempFolder.h"
 #include "results/ResultFile.h"
+#include "results/ResultSentence.h"
 #include "results/SentenceIndex.h"
 #include "results/SentenceSearch.h"
 
@@ -222,5 +223,38 @@ TEST(Search, WordsAreFoundInEveryFormatAndOnlyInReadableSentences) {
     if (test.Found.empty()) continue;
     TSentenceSearch expression(test.Expression, true);
     EXPECT_EQ(*expression.FindIn(file, *index, kAlways), test.Found);
+  }
+}
+
+// The real parser's results for texts in ISO-8859-1 and GB18030, told to it: read in the file's
+// encoding, every letter is itself, and both searches find words the file writes in it.
+TEST(Search, ResultsInOtherEncodingsAreReadAndSearched) {
+  struct TCase {
+    const char* File;
+    const char* Encoding;
+    const char* Words;
+    const char* Word;
+    const char* Expression;
+  };
+  const TCase cases[] = {
+      {"english-latin1.par", "ISO-8859-1", "The café near the naïve artist is open .", "café",
+       "^na\\wve$"},
+      {"chinese-gb18030.par", "GB18030", "我们 喜欢 这 本 书 。", "书", "^喜\\w$"},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.File);
+    TResultFile file(QUILLMARK_RESULTS_DATA + std::string(test.File), test.Encoding);
+    const auto index = BuildIndex(file, kAlways);
+    ASSERT_EQ(index->Count(), 1u);
+    const TSentence sentence = ReadSentenceAt(file, *index, 0);
+    EXPECT_EQ(JoinedWords(sentence), test.Words);
+    EXPECT_FALSE(sentence.Dependencies.empty());
+    for (const bool expression : {false, true}) {
+      TSentenceSearch search(expression ? test.Expression : test.Word, expression);
+      EXPECT_EQ(*search.FindIn(file, *index, kAlways), std::vector<std::size_t>{0})
+          << (expression ? test.Expression : test.Word);
+    }
+    TSentenceSearch absent("中文", false);
+    EXPECT_TRUE(absent.FindIn(file, *index, kAlways)->empty());
   }
 }

@@ -223,3 +223,17 @@ TEST(Svg, ParsesAsXmlAndHoldsEveryWord) {
       EXPECT_NE(std::find(texts.begin(), texts.end(), dependency.Relation), texts.end());
   }
 }
+
+// Bytes that are not UTF-8 (a Latin-1 result read as UTF-8) still give an SVG of UTF-8 that an
+// XML reader takes, with U+FFFD where such a byte was.
+TEST(Svg, IsUtf8WhateverTheWordsBytes) {
+  const TSentence sentence = ReadSentence("(ROOT (NP (DT the) (NN caf\xE9) (NN \xCE\xD2)))");
+  const std::string svg = WriteSvg(LayOut(sentence, {}, nullptr, Measure, {}), {"Sans", 12});
+  const QByteArray bytes = QByteArray::fromStdString(svg);
+  EXPECT_EQ(QString::fromUtf8(bytes).toUtf8(), bytes);
+  QXmlStreamReader xml(bytes);
+  while (!xml.atEnd()) xml.readNext();
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  EXPECT_NE(svg.find("caf\xEF\xBF\xBD<"), std::string::npos);
+  EXPECT_NE(svg.find("\xEF\xBF\xBD\xEF\xBF\xBD<"), std::string::npos);
+}
