@@ -537,8 +537,8 @@ void TForm1::clbFileListDblClick(int row) {
     desktop_.Message("\"" + text + "\" has no result yet: \"" + result + "\" cannot be opened.");
     return;
   }
-  // Written, as far as the window can tell, as the next run would write it.
-  ShowResults({{text, result, ParserChoices().TextEncoding}});
+  // Written, as far as the window can tell, as a run with these settings writes it.
+  ShowResults({{text, result, ParserOptions().ResultEncoding()}});
 }
 
 void TForm1::btnViewRunClick() { ShowResults(runResults_); }
