@@ -237,3 +237,15 @@ TEST(Svg, IsUtf8WhateverTheWordsBytes) {
   EXPECT_NE(svg.find("caf\xEF\xBF\xBD<"), std::string::npos);
   EXPECT_NE(svg.find("\xEF\xBF\xBD\xEF\xBF\xBD<"), std::string::npos);
 }
+
+// The deepest tree the reader takes is laid out and written within a thread's stack, Windows'
+// included (this runs on the main thread there too).
+TEST(Layout, TheDeepestTreeTheReaderTakesIsLaidOut) {
+  std::string tree;
+  for (int i = 1; i < kMaxTreeDepth; ++i) tree += "(X ";
+  tree += "(NN deep)" + std::string(kMaxTreeDepth - 1, ')');
+  const TSentence sentence = ReadSentence(tree);
+  const TTreeLayout layout = LayOut(sentence, {}, nullptr, Measure, {});
+  EXPECT_EQ(layout.Labels.size(), static_cast<std::size_t>(kMaxTreeDepth) + 1);
+  EXPECT_FALSE(WriteSvg(layout, {"Sans", 12}).empty());
+}
