@@ -5,6 +5,7 @@
 #include <string>
 
 #include "TempFolder.h"
+#include "platform/platform.h"
 #include "results/ResultFile.h"
 #include "results/ResultSentence.h"
 #include "results/SentenceIndex.h"
@@ -243,6 +244,11 @@ TEST(Search, ResultsInOtherEncodingsAreReadAndSearched) {
   };
   for (const TCase& test : cases) {
     SCOPED_TRACE(test.File);
+    try {
+      platform::TextToUtf8("", test.Encoding);
+    } catch (const std::runtime_error&) {
+      continue;  // Wine 8 has no GB18030 code page, which Windows has
+    }
     TResultFile file(QUILLMARK_RESULTS_DATA + std::string(test.File), test.Encoding);
     const auto index = BuildIndex(file, kAlways);
     ASSERT_EQ(index->Count(), 1u);

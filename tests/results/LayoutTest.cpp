@@ -139,7 +139,9 @@ TEST(Layout, ASentenceWithoutATreeShowsItsTagsOrItsWordsAlone) {
     const TLayoutOptions options;
     const double wordsY = options.Margin + (test.Tags ? options.LineHeight + options.RowGap : 0);
     for (const TPlacedLabel& label : layout.Labels)
-      if (label.Kind == TLabelKind::Word) EXPECT_EQ(label.Y, wordsY) << label.Text;
+      if (label.Kind == TLabelKind::Word) {
+        EXPECT_EQ(label.Y, wordsY) << label.Text;
+      }
   }
 }
 
