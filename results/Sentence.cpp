@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 
 #include "results/PrintedLines.h"
 
@@ -14,25 +15,27 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
   throw TFormatError(offset, "This line is not the parser's output.");
 }
 
-// A bracketed tree, read with a stack of its open nodes rather than by recursion, so that no
-// nesting can exhaust the thread's stack.
+// A bracketed tree, read with a count of its open nodes rather than by recursion, so that no
+// nesting can exhaust the thread's stack. `TSink` hears each node as it opens (`Open(label)`),
+// its word (`Word(text)`) and its end (`Close()`): one sink builds the tree, another only looks.
+template <class TSink>
 class TTreeReader {
  public:
-  TTreeReader(std::string_view bytes, TSentence& sentence) : bytes_(bytes), sentence_(sentence) {}
+  TTreeReader(std::string_view bytes, TSink& sink) : bytes_(bytes), sink_(sink) {}
 
   // Reads the tree from the start and returns where it ends.
   std::size_t Read() {
-    std::vector<int> open;
     if (Peek() != '(') Fail("A \"(\" was expected here.");
     for (;;) {
       if (Peek() == '(') {
-        if (!open.empty() && sentence_.Nodes[open.back()].Word >= 0)
-          Fail("A word and a phrase share one node here.");
-        Open(open);
-      } else if (Peek() == ')' && !open.empty()) {
+        if (depth_ > 0 && lastHasWord_) Fail("A word and a phrase share one node here.");
+        Open();
+      } else if (Peek() == ')' && depth_ > 0) {
         ++at_;
-        open.pop_back();
-        if (open.empty()) return at_;
+        --depth_;
+        lastHasWord_ = false;  // a node with children has no word
+        sink_.Close();
+        if (depth_ == 0) return at_;
       } else {
         Fail("A \")\" was expected here.");
       }
@@ -56,31 +59,73 @@ class TTreeReader {
   // "(LABEL" and, for a tag, its word. The printer writes a tag's word right after the tag and
   // closes the tag right after the word, so a word is its first byte and what follows up to a
   // blank or ")": Arabic's unescaped "(" and ")" are read as "(JJ ()" and "(DTJJ ))" show them.
-  void Open(std::vector<int>& open) {
-    if (open.size() == static_cast<std::size_t>(kMaxTreeDepth))
+  void Open() {
+    if (depth_ == kMaxTreeDepth)
       Fail("This tree nests more than " + std::to_string(kMaxTreeDepth) +
            " levels deep, deeper than the parser writes.");
     ++at_;
     const std::size_t start = at_;
     while (at_ < bytes_.size() && !IsBlank(bytes_[at_]) && bytes_[at_] != '(') ++at_;
     if (at_ == start) Fail("A label is missing here.");
-    const int node = static_cast<int>(sentence_.Nodes.size());
-    sentence_.Nodes.push_back({std::string(bytes_.substr(start, at_ - start)), -1, {}});
-    if (!open.empty()) sentence_.Nodes[open.back()].Children.push_back(node);
-    open.push_back(node);
+    sink_.Open(bytes_.substr(start, at_ - start));
+    ++depth_;
+    lastHasWord_ = false;
     SkipBlanks();
     const bool phrase = Peek() == '(' && at_ + 1 < bytes_.size() && bytes_[at_ + 1] != ')';
     if (phrase || (Peek() == ')' && !IsBlank(bytes_[at_ - 1]))) return;
     const std::size_t word = at_++;
     while (at_ < bytes_.size() && !IsBlank(bytes_[at_]) && bytes_[at_] != ')') ++at_;
-    sentence_.Nodes[node].Word = static_cast<int>(sentence_.Words.size());
-    sentence_.Words.emplace_back(bytes_.substr(word, at_ - word));
+    sink_.Word(bytes_.substr(word, at_ - word));
+    lastHasWord_ = true;
     SkipBlanks();
   }
 
   std::string_view bytes_;
-  TSentence& sentence_;
+  TSink& sink_;
   std::size_t at_ = 0;
+  int depth_ = 0;
+  bool lastHasWord_ = false;  // whether the innermost open node holds a word
+};
+
+// Builds the tree into a sentence.
+class TTreeBuilder {
+ public:
+  explicit TTreeBuilder(TSentence& sentence) : sentence_(sentence) {}
+  void Open(std::string_view label) {
+    const int node = static_cast<int>(sentence_.Nodes.size());
+    sentence_.Nodes.push_back({std::string(label), -1, {}});
+    if (!open_.empty()) sentence_.Nodes[open_.back()].Children.push_back(node);
+    open_.push_back(node);
+  }
+  void Word(std::string_view word) {
+    sentence_.Nodes[open_.back()].Word = static_cast<int>(sentence_.Words.size());
+    sentence_.Words.emplace_back(word);
+  }
+  void Close() { open_.pop_back(); }
+
+ private:
+  TSentence& sentence_;
+  std::vector<int> open_;
+};
+
+// Builds nothing: counts the words and tells `seen`, when given, each label and word.
+class TTreeLooker {
+ public:
+  explicit TTreeLooker(const TTextSeen* seen) : seen_(seen) {}
+  void Open(std::string_view label) { Tell(label, false); }
+  void Word(std::string_view word) {
+    ++words_;
+    Tell(word, true);
+  }
+  void Close() {}
+  std::size_t Words() const { return words_; }
+
+ private:
+  void Tell(std::string_view text, bool word) {
+    if (seen_ && (*seen_)(text, word)) seen_ = nullptr;
+  }
+  const TTextSeen* seen_;
+  std::size_t words_ = 0;
 };
 
 // "word-12" or a copy "word-12'": the number after the last "-", and the word before it.
@@ -118,17 +163,32 @@ struct TNumberedWord {
 
 // A dependency with the parser's word numbers, and where its line begins.
 struct TNumberedDependency {
-  TDependency Dependency;
+  std::string_view Relation;
+  int Governor;
+  int Dependent;
   std::size_t Offset;
 };
 
+// What the lines of one sentence hold, as views of its bytes. Kept from one sentence to the next
+// by a checker, so that its vectors' room is reused.
 struct TBlocks {
   bool Tree = false;
+  std::string_view TreeText;
   std::vector<TNumberedWord> Tagged;  // wordsAndTags, numbered from 1
   std::vector<TNumberedWord> Rows;    // conll2007
   std::vector<TNumberedDependency> RowDependencies;
   std::vector<TNumberedDependency> Dependencies;  // typedDependencies
   std::vector<TNumberedWord> Named;               // the words the dependencies name
+
+  void Clear() {
+    Tree = false;
+    TreeText = {};
+    Tagged.clear();
+    Rows.clear();
+    RowDependencies.clear();
+    Dependencies.clear();
+    Named.clear();
+  }
 };
 
 void ReadDependency(std::string_view line, std::size_t lineStart, TBlocks& blocks) {
@@ -137,7 +197,7 @@ void ReadDependency(std::string_view line, std::size_t lineStart, TBlocks& block
   if (open == 0 || open == std::string_view::npos || line.back() != ')') fail();
   const std::string_view pair = line.substr(open + 1, line.size() - open - 2);
   const std::size_t split = GovernorEnd(pair);
-  TDependency dependency{std::string(line.substr(0, open)), 0, 0};
+  TNumberedDependency dependency{line.substr(0, open), 0, 0, lineStart};
   std::string_view governor, dependent;
   if (split == std::string_view::npos ||
       !ReadWordNumber(pair.substr(0, split), dependency.Governor, &governor) ||
@@ -146,7 +206,7 @@ void ReadDependency(std::string_view line, std::size_t lineStart, TBlocks& block
     fail();
   if (dependency.Governor > 0) blocks.Named.push_back({dependency.Governor, governor, {}});
   blocks.Named.push_back({dependency.Dependent, dependent, {}});
-  blocks.Dependencies.push_back({std::move(dependency), lineStart});
+  blocks.Dependencies.push_back(dependency);
 }
 
 void ReadTaggedWords(std::string_view line, std::size_t lineStart, TBlocks& blocks) {
@@ -188,12 +248,12 @@ void ReadConllRow(std::string_view line, std::size_t lineStart, TBlocks& blocks)
       columns[1].empty() || columns[7].empty())
     throw TFormatError(lineStart, "This line is not a CoNLL row.");
   blocks.Rows.push_back({id, columns[1], columns[4]});
-  blocks.RowDependencies.push_back({{std::string(columns[7]), head, id}, lineStart});
+  blocks.RowDependencies.push_back({columns[7], head, id, lineStart});
 }
 
-// Each kind of line in its place; returns where the sentence's blocks end.
-TBlocks ReadBlocks(std::string_view bytes, TSentence& sentence) {
-  TBlocks blocks;
+// Each kind of line in its place, into `blocks`; the first tree is told to `firstTree`.
+template <class TSink>
+void ReadBlocks(std::string_view bytes, TBlocks& blocks, TSink& firstTree) {
   for (std::size_t at = 0; at < bytes.size();) {
     std::size_t end = bytes.find('\n', at);
     if (end == std::string_view::npos) end = bytes.size();
@@ -205,15 +265,15 @@ TBlocks ReadBlocks(std::string_view bytes, TSentence& sentence) {
       case TLineKind::Tree: {
         if (!blocks.Dependencies.empty() || !blocks.Rows.empty()) NotOutput(at);
         // Asked for oneline and penn, the parser prints the same tree twice: it is read once.
-        TSentence again;
-        TSentence& into = blocks.Tree ? again : sentence;
+        TTreeLooker again(nullptr);
         std::size_t treeEnd = 0;
         try {
-          treeEnd = at + TTreeReader(bytes.substr(at), into).Read();
+          treeEnd = at + (blocks.Tree ? TTreeReader(bytes.substr(at), again).Read()
+                                      : TTreeReader(bytes.substr(at), firstTree).Read());
         } catch (const TFormatError& error) {
           throw TFormatError(at + error.Offset, error.what());
         }
-        if (!blocks.Tree) sentence.TreeText = std::string(bytes.substr(at, treeEnd - at));
+        if (!blocks.Tree) blocks.TreeText = bytes.substr(at, treeEnd - at);
         blocks.Tree = true;
         end = bytes.find('\n', treeEnd);
         if (end == std::string_view::npos) end = bytes.size();
@@ -239,35 +299,13 @@ TBlocks ReadBlocks(std::string_view bytes, TSentence& sentence) {
     }
     at = end + 1;
   }
-  return blocks;
 }
 
-// Where each number the parser gave a word stands among the words, from 1.
-class TWordPlaces {
- public:
-  // Numbers 1 to `count` stand where they say.
-  explicit TWordPlaces(std::size_t count) : count_(count) {}
-  // Only these numbers, in order, with gaps where the parser left a word out (the CoNLL rows and
-  // the dependencies leave out punctuation).
-  explicit TWordPlaces(std::vector<int> numbers) : numbers_(std::move(numbers)) {}
-
-  // 0 stays the root; -1 for a number no word has.
-  int Place(int number) const {
-    if (number == 0) return 0;
-    if (numbers_.empty()) return number <= static_cast<int>(count_) ? number : -1;
-    const auto found = std::lower_bound(numbers_.begin(), numbers_.end(), number);
-    return found != numbers_.end() && *found == number
-               ? static_cast<int>(found - numbers_.begin()) + 1
-               : -1;
-  }
-
- private:
-  std::size_t count_ = 0;
-  std::vector<int> numbers_;
-};
-
-// Words in the order of their numbers, each once.
-std::vector<TNumberedWord> InOrder(std::vector<TNumberedWord> words) {
+// The words of a sentence without its tree, in order: its tagged words where it has them, else
+// the words its CoNLL rows or its dependencies number, each once. Sorts the blocks' words.
+std::span<const TNumberedWord> UntreedWords(TBlocks& blocks) {
+  if (!blocks.Tagged.empty()) return blocks.Tagged;
+  std::vector<TNumberedWord>& words = !blocks.Rows.empty() ? blocks.Rows : blocks.Named;
   std::stable_sort(words.begin(), words.end(), [](const TNumberedWord& a, const TNumberedWord& b) {
     return a.Number < b.Number;
   });
@@ -279,33 +317,61 @@ std::vector<TNumberedWord> InOrder(std::vector<TNumberedWord> words) {
   return words;
 }
 
-// A sentence without its tree: the words it names, under their tags if it has them.
-TWordPlaces PlaceWords(const TBlocks& blocks, TSentence& sentence) {
-  if (blocks.Tree) return TWordPlaces(sentence.Words.size());
-  const bool numbered = blocks.Tagged.empty();
-  const std::vector<TNumberedWord> words =
-      !numbered ? blocks.Tagged : InOrder(!blocks.Rows.empty() ? blocks.Rows : blocks.Named);
-  sentence.Nodes.push_back({});
-  std::vector<int> numbers;
-  for (const TNumberedWord& word : words) {
-    sentence.Nodes[0].Children.push_back(static_cast<int>(sentence.Nodes.size()));
-    sentence.Nodes.push_back({std::string(word.Tag), static_cast<int>(sentence.Words.size()), {}});
-    sentence.Words.emplace_back(word.Text);
-    numbers.push_back(word.Number);
+// Where each number the parser gave a word stands among the words, from 1.
+class TWordPlaces {
+ public:
+  // Numbers 1 to `count` stand where they say.
+  explicit TWordPlaces(std::size_t count) : count_(count) {}
+  // Only these words' numbers, in order, with gaps where the parser left a word out (the CoNLL
+  // rows and the dependencies leave out punctuation).
+  explicit TWordPlaces(std::span<const TNumberedWord> words) : words_(words), numbered_(true) {}
+
+  // 0 stays the root; -1 for a number no word has.
+  int Place(int number) const {
+    if (number == 0) return 0;
+    if (!numbered_) return number <= static_cast<int>(count_) ? number : -1;
+    const auto found =
+        std::lower_bound(words_.begin(), words_.end(), number,
+                         [](const TNumberedWord& word, int value) { return word.Number < value; });
+    return found != words_.end() && found->Number == number
+               ? static_cast<int>(found - words_.begin()) + 1
+               : -1;
   }
-  return numbered ? TWordPlaces(std::move(numbers)) : TWordPlaces(sentence.Words.size());
+
+ private:
+  std::size_t count_ = 0;
+  std::span<const TNumberedWord> words_;
+  bool numbered_ = false;
+};
+
+// The sentence's words without a tree, and where its numbers stand among them.
+TWordPlaces Places(const TBlocks& blocks, std::span<const TNumberedWord> untreed,
+                   std::size_t treeWords) {
+  if (blocks.Tree) return TWordPlaces(treeWords);
+  return blocks.Tagged.empty() ? TWordPlaces(untreed) : TWordPlaces(untreed.size());
 }
 
-void AddDependencies(const std::vector<TNumberedDependency>& numbered, const TWordPlaces& places,
-                     TSentence& sentence) {
-  for (const TNumberedDependency& each : numbered) {
-    TDependency dependency = each.Dependency;
-    dependency.Governor = places.Place(dependency.Governor);
-    dependency.Dependent = places.Place(dependency.Dependent);
-    if (dependency.Governor < 0 || dependency.Dependent < 1)
+// Calls `placed` with each dependency and its words' places; throws for a word not there.
+template <class TPlaced>
+void PlaceDependencies(const TBlocks& blocks, const TWordPlaces& places, TPlaced&& placed) {
+  for (const TNumberedDependency& each :
+       blocks.Dependencies.empty() ? blocks.RowDependencies : blocks.Dependencies) {
+    const int governor = places.Place(each.Governor);
+    const int dependent = places.Place(each.Dependent);
+    if (governor < 0 || dependent < 1)
       throw TFormatError(each.Offset, "This dependency names a word the sentence does not have.");
-    sentence.Dependencies.push_back(std::move(dependency));
+    placed(each, governor, dependent);
   }
+}
+
+// Whether the sentence is "(())", one the parser could not parse; throws when more follows it.
+bool Unparsed(std::string_view bytes) {
+  const std::size_t first = bytes.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) throw TFormatError(0, "This sentence is empty.");
+  if (KindOfLine(bytes.substr(first, kLineHeadBytes)) != TLineKind::Unparsed) return false;
+  if (bytes.find_first_not_of(" \t\r\n", first + 4) != std::string_view::npos)
+    NotOutput(bytes.find('\n', first) + 1);
+  return true;
 }
 
 // Unicode's bidirectional classes, as far as rules P2 and P3 ask: strong left to right, strong
@@ -428,26 +494,67 @@ bool RunsRightToLeft(std::string_view text) {
 
 TSentence ReadSentence(std::string_view bytes) {
   TSentence sentence;
-  const std::size_t first = bytes.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) throw TFormatError(0, "This sentence is empty.");
-  if (KindOfLine(bytes.substr(first, kLineHeadBytes)) == TLineKind::Unparsed) {
-    if (bytes.find_first_not_of(" \t\r\n", first + 4) != std::string_view::npos)
-      NotOutput(bytes.find('\n', first) + 1);
+  if (Unparsed(bytes)) {
     sentence.TreeText = "(())";
     return sentence;
   }
-  const TBlocks blocks = ReadBlocks(bytes, sentence);
+  TBlocks blocks;
+  TTreeBuilder tree(sentence);
+  ReadBlocks(bytes, blocks, tree);
   sentence.Parsed = true;
   sentence.HasTree = blocks.Tree;
-  if (!blocks.Tree) {
-    std::size_t last = bytes.find_last_not_of(" \t\r\n");
+  const std::span<const TNumberedWord> untreed =
+      blocks.Tree ? std::span<const TNumberedWord>() : UntreedWords(blocks);
+  if (blocks.Tree) {
+    sentence.TreeText = std::string(blocks.TreeText);
+  } else {
+    const std::size_t first = bytes.find_first_not_of(" \t\r\n");
+    const std::size_t last = bytes.find_last_not_of(" \t\r\n");
     sentence.TreeText = std::string(bytes.substr(first, last + 1 - first));
+    // A root with no label over the words, each under its tag where the file holds tags.
+    sentence.Nodes.push_back({});
+    for (const TNumberedWord& word : untreed) {
+      sentence.Nodes[0].Children.push_back(static_cast<int>(sentence.Nodes.size()));
+      sentence.Nodes.push_back(
+          {std::string(word.Tag), static_cast<int>(sentence.Words.size()), {}});
+      sentence.Words.emplace_back(word.Text);
+    }
   }
-  const TWordPlaces places = PlaceWords(blocks, sentence);
-  AddDependencies(blocks.Dependencies.empty() ? blocks.RowDependencies : blocks.Dependencies,
-                  places, sentence);
+  PlaceDependencies(
+      blocks, Places(blocks, untreed, sentence.Words.size()),
+      [&](const TNumberedDependency& each, int governor, int dependent) {
+        sentence.Dependencies.push_back({std::string(each.Relation), governor, dependent});
+      });
   sentence.RightToLeft = RunsRightToLeft(JoinedWords(sentence));
   return sentence;
+}
+
+struct TSentenceChecker::TRoom {
+  TBlocks Blocks;
+};
+
+TSentenceChecker::TSentenceChecker() : room_(std::make_unique<TRoom>()) {}
+TSentenceChecker::~TSentenceChecker() = default;
+
+bool TSentenceChecker::Readable(std::string_view bytes, const TTextSeen* seen) {
+  try {
+    if (Unparsed(bytes)) return true;
+    TBlocks& blocks = room_->Blocks;
+    blocks.Clear();
+    TTreeLooker tree(seen);
+    ReadBlocks(bytes, blocks, tree);
+    const std::span<const TNumberedWord> untreed =
+        blocks.Tree ? std::span<const TNumberedWord>() : UntreedWords(blocks);
+    PlaceDependencies(blocks, Places(blocks, untreed, tree.Words()),
+                      [](const TNumberedDependency&, int, int) {});
+    if (seen && !blocks.Tree) {
+      for (const TNumberedWord& word : untreed)
+        if ((*seen)(word.Text, true) || (!word.Tag.empty() && (*seen)(word.Tag, false))) break;
+    }
+    return true;
+  } catch (const TFormatError&) {
+    return false;
+  }
 }
 
 std::string JoinedWords(const TSentence& sentence) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -53,6 +55,28 @@ class TFormatError : public std::runtime_error {
 
 // Reads one sentence's bytes, in UTF-8, as far as the next sentence; throws TFormatError.
 TSentence ReadSentence(std::string_view bytes);
+
+// Told each word (`word` true) and each label a sentence shows as it is read; returns true to be
+// told no more.
+using TTextSeen = std::function<bool(std::string_view text, bool word)>;
+
+// Checks sentences as ReadSentence reads them, by the same code, without building them: a search
+// checks a million sentences this way, its room kept from one to the next.
+class TSentenceChecker {
+ public:
+  TSentenceChecker();
+  ~TSentenceChecker();
+  TSentenceChecker(const TSentenceChecker&) = delete;
+  TSentenceChecker& operator=(const TSentenceChecker&) = delete;
+
+  // Whether ReadSentence reads `bytes`. `seen`, when given, is told the words and the labels the
+  // sentence read shows, perhaps before the bytes turn out not to be the parser's output.
+  bool Readable(std::string_view bytes, const TTextSeen* seen = nullptr);
+
+ private:
+  struct TRoom;
+  std::unique_ptr<TRoom> room_;
+};
 
 // Whether text starting with `text` runs right to left: its first strong letter's direction, as
 // Unicode's bidirectional algorithm decides a paragraph's (rules P2 and P3).

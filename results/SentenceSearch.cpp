@@ -54,6 +54,51 @@ std::size_t RarestByte(const std::string& needle, std::string_view sample) {
   return rarest;
 }
 
+// Sentences' texts in UTF-8, in rising order, read from the file in blocks rather than one by one.
+class TSentenceTexts {
+ public:
+  TSentenceTexts(TResultFile& file, const TSentenceIndex& index)
+      : file_(file), index_(index), block_(kBlockSize), utf8_(file.Encoding() == "UTF-8") {}
+
+  // The block of the file from `start` on.
+  std::string_view Load(std::uint64_t start) {
+    start_ = start;
+    length_ = file_.ReadInto(start, block_.data(), block_.size());
+    return {block_.data(), length_};
+  }
+
+  // Whether the block loaded last holds all of sentence `number`.
+  bool Holds(std::size_t number) const {
+    return index_.Begin(number) >= start_ && index_.End(number) <= start_ + length_;
+  }
+
+  // Sentence `number`'s text, until the next call; it loads the sentence's block when the last
+  // one does not hold it. Throws TFormatError for a sentence longer than kMaxSentenceBytes.
+  std::string_view Text(std::size_t number) {
+    const std::uint64_t begin = index_.Begin(number);
+    const std::uint64_t end = index_.End(number);
+    if (!Holds(number)) {
+      // SentenceBytes refuses a sentence that long.
+      if (end - begin > kMaxSentenceBytes) return converted_ = SentenceBytes(file_, index_, number);
+      if (end - begin > block_.size()) block_.resize(static_cast<std::size_t>(end - begin));
+      Load(begin);
+    }
+    const std::string_view bytes(block_.data() + (begin - start_),
+                                 static_cast<std::size_t>(end - begin));
+    if (utf8_) return bytes;
+    return converted_ = platform::TextToUtf8(bytes, file_.Encoding());
+  }
+
+ private:
+  TResultFile& file_;
+  const TSentenceIndex& index_;
+  std::vector<char> block_;
+  std::uint64_t start_ = 0;
+  std::size_t length_ = 0;
+  bool utf8_;
+  std::string converted_;
+};
+
 }  // namespace
 
 struct TSentenceSearch::TExpression {
@@ -97,7 +142,7 @@ TSentenceSearch::TSentenceSearch(std::string text, bool regularExpression)
 
 TSentenceSearch::~TSentenceSearch() = default;
 
-bool TSentenceSearch::MatchesText(const std::string& text) {
+bool TSentenceSearch::MatchesText(std::string_view text) {
   if (!expression_) return text == text_;
   const auto match = [&](std::uint32_t options) {
     return pcre2_match(expression_->code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
@@ -107,8 +152,8 @@ bool TSentenceSearch::MatchesText(const std::string& text) {
   if (result == PCRE2_ERROR_JIT_STACKLIMIT) result = match(PCRE2_NO_JIT);
   if (result >= 0) return true;
   if (result == PCRE2_ERROR_NOMATCH) return false;
-  throw std::runtime_error("The expression cannot be searched in \"" + Shortened(text) +
-                           "\": " + EngineMessage(result));
+  throw std::runtime_error("The expression cannot be searched in \"" +
+                           Shortened(std::string(text)) + "\": " + EngineMessage(result));
 }
 
 TMarks TSentenceSearch::Mark(const TSentence& sentence) {
@@ -128,14 +173,24 @@ bool TSentenceSearch::Matches(const TSentence& sentence) {
          std::find(marks.Nodes.begin(), marks.Nodes.end(), true) != marks.Nodes.end();
 }
 
+bool TSentenceSearch::MatchesRead(std::string_view text) {
+  bool matched = false;
+  const TTextSeen seen = [&](std::string_view seenText, bool word) {
+    matched = (word || expression_) && MatchesText(seenText);
+    return matched;
+  };
+  return checker_.Readable(text, &seen) && matched;
+}
+
 std::optional<std::vector<std::size_t>> TSentenceSearch::FindIn(
     TResultFile& file, const TSentenceIndex& index,
     const std::function<bool(std::uint64_t)>& goOn) {
   if (!expression_) return FindWord(file, index, goOn);
+  TSentenceTexts texts(file, index);
   std::vector<std::size_t> found;
   for (std::size_t sentence = 0; sentence < index.Count(); ++sentence) {
     try {
-      if (Matches(ReadSentence(SentenceBytes(file, index, sentence)))) found.push_back(sentence);
+      if (MatchesRead(texts.Text(sentence))) found.push_back(sentence);
     } catch (const TFormatError&) {
     }
     if (sentence % 1024 == 1023 && !goOn(index.End(sentence))) return std::nullopt;
@@ -146,7 +201,8 @@ std::optional<std::vector<std::size_t>> TSentenceSearch::FindIn(
 // A word stands in a tree as "(TAG word)", so " word)" finds where the parser may have written it
 // at the speed of the disk. A file without trees holds the word in other forms ("word/TAG",
 // "word-3", a CoNLL row's column), so there the word alone is looked for. Each sentence found is
-// read, so that one that is not the parser's output, or holds the bytes elsewhere, is no find.
+// checked as the reader reads it, so that one that is not the parser's output, or holds the bytes
+// elsewhere, is no find.
 std::optional<std::vector<std::size_t>> TSentenceSearch::FindWord(
     TResultFile& file, const TSentenceIndex& index,
     const std::function<bool(std::uint64_t)>& goOn) {
@@ -160,13 +216,14 @@ std::optional<std::vector<std::size_t>> TSentenceSearch::FindWord(
   const std::optional<std::string> word = platform::Utf8ToText(text_, file.Encoding());
   if (!word) return std::vector<std::size_t>{};
   const std::string needle = trees ? " " + *word + ")" : *word;
-  std::vector<char> block(kBlockSize);
+  TSentenceTexts texts(file, index);
   std::vector<std::size_t> found;
   std::size_t rare = 0;
-  std::uint64_t skipTo = 0;  // finds before this are in a sentence read already
+  std::uint64_t skipTo = 0;  // finds before this are in a sentence checked already
   for (std::uint64_t start = 0;;) {
-    const std::size_t length = file.ReadInto(start, block.data(), block.size());
-    if (start == 0) rare = RarestByte(needle, std::string_view(block.data(), length));
+    const std::string_view block = texts.Load(start);
+    const std::size_t length = block.size();
+    if (start == 0) rare = RarestByte(needle, block);
     for (std::size_t at = static_cast<std::size_t>(std::max(skipTo, start) - start);
          at + needle.size() <= length;) {
       const char* hit = static_cast<const char*>(
@@ -177,14 +234,19 @@ std::optional<std::vector<std::size_t>> TSentenceSearch::FindWord(
       if (std::memcmp(block.data() + candidate, needle.data(), needle.size()) != 0) continue;
       const std::size_t sentence = index.SentenceAt(start + candidate);
       try {
-        if (Matches(ReadSentence(SentenceBytes(file, index, sentence)))) found.push_back(sentence);
+        // One the block holds only in part is read on its own, the block kept for the scan.
+        std::string apart;
+        if (MatchesRead(texts.Holds(sentence)
+                            ? texts.Text(sentence)
+                            : std::string_view(apart = SentenceBytes(file, index, sentence))))
+          found.push_back(sentence);
       } catch (const TFormatError&) {
       }
       skipTo = index.End(sentence);
       if (skipTo >= start + length) break;
       at = static_cast<std::size_t>(skipTo - start);
     }
-    if (length < block.size()) return found;
+    if (length < kBlockSize) return found;
     // The next block repeats the end of this one, where a find may have begun.
     start = std::max(start + length - (needle.size() - 1), skipTo);
     if (!goOn(start)) return std::nullopt;
