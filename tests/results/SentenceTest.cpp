@@ -282,3 +282,61 @@ TEST(EdgeCases, DirectionIsTheFirstStrongLetters) {
   for (const TCase& test : cases)
     EXPECT_EQ(RunsRightToLeft(test.Text), test.RightToLeft) << test.Text;
 }
+
+// A search checks sentences without building them; it must take exactly what the reader takes,
+// and see exactly the words and the labels the reader shows.
+TEST(Checker, TakesAndSeesWhatTheReaderDoes) {
+  std::vector<std::string> samples = {
+      "(ROOT\n  (S (NP (DT The) (NN cat))",
+      "(ROOT (S (NP (DT The) (NN cat))))\n\ndet(cat-2, The-1)\nnsubj(sat-3, ca",
+      "(ROOT (S (NP (DT The) (NN cat))))\n\ndet(cat-7, The-1)\n",
+      "(ROOT (NP (DT The) x))",
+      "(ROOT (NP (DT The) (NN cat)))\n\nThis is a plain text.\n",
+      "(ROOT (NP (DT The) (NN cat)))\n(ROOT (NP (DT The) (NN cat)))\n",
+      "(ROOT (NP (DT The) (NN "
+      "cat)))\n\n1\tThe\t_\tDT\tDT\t_\t2\tdet\t_\t_\n9\tcat\t_\tNN\tNN\t_\t0\troot\n",
+      "The/DT cat/NN\n\n1\tThe\t_\tDT\tDT\t_\t2\tdet\t_\t_\n2\tcat\t_\tNN\tNN\t_\t0\troot\t_\t_\n",
+      "det(cat-2, The-1)\nroot(ROOT-0, cat-2)\n",
+      "det(cat-2, The-1)\nroot(ROOT-0, cat-2)\ndet(cat-2, The-1)\n(ROOT (NN cat))\n",
+      "(())\n",
+      "(())\n(ROOT (NN cat))\n",
+      "",
+  };
+  for (const char* name : {"english.par", "german.par", "chinese.par", "french.par", "spanish.par",
+                           "arabic.par", "arabic-brackets.par", "english-too-long.par"})
+    samples.push_back(TResultFile(Data(name)).Read(0, 1 << 20));
+  for (const char* format :
+       {"penn", "oneline", "wordsAndTags", "typedDependencies", "typedDependenciesCollapsed",
+        "conll2007", "oneline-penn", "penn-conll2007", "oneline-conll2007",
+        "conll2007-typedDependencies", "wordsAndTags-conll2007",
+        "wordsAndTags-penn-typedDependencies", "every-format-one-unparsed"}) {
+    TResultFile file(Data("formats/english-" + std::string(format) + ".par"));
+    const auto index = BuildIndex(file, [](std::uint64_t) { return true; });
+    for (std::size_t i = 0; i < index->Count(); ++i) {
+      const std::string bytes = file.Read(index->Begin(i), index->End(i) - index->Begin(i));
+      samples.push_back(bytes);
+      samples.push_back(bytes.substr(0, bytes.size() / 2));  // a file cut short
+    }
+  }
+  TSentenceChecker checker;
+  for (const std::string& bytes : samples) {
+    SCOPED_TRACE(bytes);
+    std::vector<std::string> words, labels;
+    const TTextSeen seen = [&](std::string_view text, bool word) {
+      (word ? words : labels).emplace_back(text);
+      return false;
+    };
+    const bool readable = checker.Readable(bytes, &seen);
+    try {
+      const TSentence sentence = ReadSentence(bytes);
+      EXPECT_TRUE(readable);
+      EXPECT_EQ(words, sentence.Words);
+      std::vector<std::string> shown;
+      for (const TTreeNode& node : sentence.Nodes)
+        if (!node.Label.empty()) shown.push_back(node.Label);
+      EXPECT_EQ(labels, shown);
+    } catch (const TFormatError&) {
+      EXPECT_FALSE(readable);
+    }
+  }
+}
