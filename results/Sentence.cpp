@@ -108,10 +108,13 @@ class TTreeBuilder {
   std::vector<int> open_;
 };
 
-// Builds nothing: counts the words and tells `seen`, when given, each label and word.
+// Builds nothing: counts the words and tells `seen`, when given, each label and word up to the
+// first it looks for.
 class TTreeLooker {
  public:
   explicit TTreeLooker(const TTextSeen* seen) : seen_(seen) {}
+  // Whether `seen` found what it looks for.
+  bool Found() const { return found_; }
   void Open(std::string_view label) { Tell(label, false); }
   void Word(std::string_view word) {
     ++words_;
@@ -122,9 +125,10 @@ class TTreeLooker {
 
  private:
   void Tell(std::string_view text, bool word) {
-    if (seen_ && (*seen_)(text, word)) seen_ = nullptr;
+    if (seen_ && !found_) found_ = (*seen_)(text, word);
   }
   const TTextSeen* seen_;
+  bool found_ = false;
   std::size_t words_ = 0;
 };
 
@@ -251,9 +255,10 @@ void ReadConllRow(std::string_view line, std::size_t lineStart, TBlocks& blocks)
   blocks.RowDependencies.push_back({columns[7], head, id, lineStart});
 }
 
-// Each kind of line in its place, into `blocks`; the first tree is told to `firstTree`.
-template <class TSink>
-void ReadBlocks(std::string_view bytes, TBlocks& blocks, TSink& firstTree) {
+// Each kind of line in its place, into `blocks`; the first tree is told to `firstTree`. Returns
+// false where `afterTree`, asked when the first tree is read, said to read no further.
+template <class TSink, class TGoOn>
+bool ReadBlocks(std::string_view bytes, TBlocks& blocks, TSink& firstTree, TGoOn&& afterTree) {
   for (std::size_t at = 0; at < bytes.size();) {
     std::size_t end = bytes.find('\n', at);
     if (end == std::string_view::npos) end = bytes.size();
@@ -273,8 +278,11 @@ void ReadBlocks(std::string_view bytes, TBlocks& blocks, TSink& firstTree) {
         } catch (const TFormatError& error) {
           throw TFormatError(at + error.Offset, error.what());
         }
-        if (!blocks.Tree) blocks.TreeText = bytes.substr(at, treeEnd - at);
-        blocks.Tree = true;
+        if (!blocks.Tree) {
+          blocks.TreeText = bytes.substr(at, treeEnd - at);
+          blocks.Tree = true;
+          if (!afterTree()) return false;
+        }
         end = bytes.find('\n', treeEnd);
         if (end == std::string_view::npos) end = bytes.size();
         if (bytes.substr(treeEnd, end - treeEnd).find_first_not_of(" \r") != std::string_view::npos)
@@ -299,6 +307,7 @@ void ReadBlocks(std::string_view bytes, TBlocks& blocks, TSink& firstTree) {
     }
     at = end + 1;
   }
+  return true;
 }
 
 // The words of a sentence without its tree, in order: its tagged words where it has them, else
@@ -500,7 +509,7 @@ TSentence ReadSentence(std::string_view bytes) {
   }
   TBlocks blocks;
   TTreeBuilder tree(sentence);
-  ReadBlocks(bytes, blocks, tree);
+  ReadBlocks(bytes, blocks, tree, [] { return true; });
   sentence.Parsed = true;
   sentence.HasTree = blocks.Tree;
   const std::span<const TNumberedWord> untreed =
@@ -536,22 +545,22 @@ struct TSentenceChecker::TRoom {
 TSentenceChecker::TSentenceChecker() : room_(std::make_unique<TRoom>()) {}
 TSentenceChecker::~TSentenceChecker() = default;
 
-bool TSentenceChecker::Readable(std::string_view bytes, const TTextSeen* seen) {
+bool TSentenceChecker::Matches(std::string_view bytes, const TTextSeen& seen) {
   try {
-    if (Unparsed(bytes)) return true;
+    if (Unparsed(bytes)) return false;
     TBlocks& blocks = room_->Blocks;
     blocks.Clear();
-    TTreeLooker tree(seen);
-    ReadBlocks(bytes, blocks, tree);
+    TTreeLooker tree(&seen);
+    // A tree shows all the words and labels: without a find in it, the rest cannot make one.
+    if (!ReadBlocks(bytes, blocks, tree, [&] { return tree.Found(); })) return false;
     const std::span<const TNumberedWord> untreed =
         blocks.Tree ? std::span<const TNumberedWord>() : UntreedWords(blocks);
     PlaceDependencies(blocks, Places(blocks, untreed, tree.Words()),
                       [](const TNumberedDependency&, int, int) {});
-    if (seen && !blocks.Tree) {
-      for (const TNumberedWord& word : untreed)
-        if ((*seen)(word.Text, true) || (!word.Tag.empty() && (*seen)(word.Tag, false))) break;
-    }
-    return true;
+    if (blocks.Tree) return tree.Found();
+    for (const TNumberedWord& word : untreed)
+      if (seen(word.Text, true) || (!word.Tag.empty() && seen(word.Tag, false))) return true;
+    return false;
   } catch (const TFormatError&) {
     return false;
   }

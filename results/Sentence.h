@@ -56,8 +56,8 @@ class TFormatError : public std::runtime_error {
 // Reads one sentence's bytes, in UTF-8, as far as the next sentence; throws TFormatError.
 TSentence ReadSentence(std::string_view bytes);
 
-// Told each word (`word` true) and each label a sentence shows as it is read; returns true to be
-// told no more.
+// Told each word (`word` true) and each label a sentence shows as it is read; returns whether
+// it is what is looked for.
 using TTextSeen = std::function<bool(std::string_view text, bool word)>;
 
 // Checks sentences as ReadSentence reads them, by the same code, without building them: a search
@@ -69,9 +69,11 @@ class TSentenceChecker {
   TSentenceChecker(const TSentenceChecker&) = delete;
   TSentenceChecker& operator=(const TSentenceChecker&) = delete;
 
-  // Whether ReadSentence reads `bytes`. `seen`, when given, is told the words and the labels the
-  // sentence read shows, perhaps before the bytes turn out not to be the parser's output.
-  bool Readable(std::string_view bytes, const TTextSeen* seen = nullptr);
+  // Whether ReadSentence reads `bytes` and one of the words or labels it shows is what `seen`
+  // looks for. `seen` is told them in order up to the first it looks for, perhaps before the
+  // bytes turn out not to be the parser's output. A sentence whose tree holds nothing looked for
+  // is not read further.
+  bool Matches(std::string_view bytes, const TTextSeen& seen);
 
  private:
   struct TRoom;

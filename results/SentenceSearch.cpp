@@ -106,6 +106,7 @@ struct TSentenceSearch::TExpression {
   pcre2_match_data* data = nullptr;
   pcre2_match_context* context = nullptr;
   pcre2_jit_stack* jitStack = nullptr;
+  bool jit = false;  // whether the JIT compiled it, where its own entry is the quicker
   ~TExpression() {
     pcre2_match_context_free(context);
     pcre2_jit_stack_free(jitStack);
@@ -132,7 +133,7 @@ TSentenceSearch::TSentenceSearch(std::string text, bool regularExpression)
                     PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr);
   if (!expression_->code)
     throw std::runtime_error(EngineMessage(error) + " (at offset " + std::to_string(offset) + ")");
-  pcre2_jit_compile(expression_->code, PCRE2_JIT_COMPLETE);
+  expression_->jit = pcre2_jit_compile(expression_->code, PCRE2_JIT_COMPLETE) == 0;
   expression_->data = pcre2_match_data_create_from_pattern(expression_->code, nullptr);
   expression_->context = pcre2_match_context_create(nullptr);
   pcre2_set_match_limit(expression_->context, kMatchLimit);
@@ -144,12 +145,14 @@ TSentenceSearch::~TSentenceSearch() = default;
 
 bool TSentenceSearch::MatchesText(std::string_view text) {
   if (!expression_) return text == text_;
-  const auto match = [&](std::uint32_t options) {
-    return pcre2_match(expression_->code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
-                       options, expression_->data, expression_->context);
-  };
-  int result = match(0);
-  if (result == PCRE2_ERROR_JIT_STACKLIMIT) result = match(PCRE2_NO_JIT);
+  const auto subject = reinterpret_cast<PCRE2_SPTR>(text.data());
+  int result = expression_->jit ? pcre2_jit_match(expression_->code, subject, text.size(), 0, 0,
+                                                  expression_->data, expression_->context)
+                                : pcre2_match(expression_->code, subject, text.size(), 0, 0,
+                                              expression_->data, expression_->context);
+  if (result == PCRE2_ERROR_JIT_STACKLIMIT)
+    result = pcre2_match(expression_->code, subject, text.size(), 0, PCRE2_NO_JIT,
+                         expression_->data, expression_->context);
   if (result >= 0) return true;
   if (result == PCRE2_ERROR_NOMATCH) return false;
   throw std::runtime_error("The expression cannot be searched in \"" +
@@ -174,12 +177,9 @@ bool TSentenceSearch::Matches(const TSentence& sentence) {
 }
 
 bool TSentenceSearch::MatchesRead(std::string_view text) {
-  bool matched = false;
-  const TTextSeen seen = [&](std::string_view seenText, bool word) {
-    matched = (word || expression_) && MatchesText(seenText);
-    return matched;
-  };
-  return checker_.Readable(text, &seen) && matched;
+  return checker_.Matches(text, [&](std::string_view seen, bool word) {
+    return (word || expression_) && MatchesText(seen);
+  });
 }
 
 std::optional<std::vector<std::size_t>> TSentenceSearch::FindIn(
