@@ -283,7 +283,7 @@ TEST(EdgeCases, DirectionIsTheFirstStrongLetters) {
     EXPECT_EQ(RunsRightToLeft(test.Text), test.RightToLeft) << test.Text;
 }
 
-// A search checks sentences without building them; it must take exactly what the reader takes,
+// A search checks sentences without building them; it must find only in what the reader takes,
 // and see exactly the words and the labels the reader shows.
 TEST(Checker, TakesAndSeesWhatTheReaderDoes) {
   std::vector<std::string> samples = {
@@ -322,21 +322,21 @@ TEST(Checker, TakesAndSeesWhatTheReaderDoes) {
   for (const std::string& bytes : samples) {
     SCOPED_TRACE(bytes);
     std::vector<std::string> words, labels;
-    const TTextSeen seen = [&](std::string_view text, bool word) {
+    EXPECT_FALSE(checker.Matches(bytes, [&](std::string_view text, bool word) {
       (word ? words : labels).emplace_back(text);
       return false;
-    };
-    const bool readable = checker.Readable(bytes, &seen);
+    }));
+    const bool any = checker.Matches(bytes, [](std::string_view, bool) { return true; });
     try {
       const TSentence sentence = ReadSentence(bytes);
-      EXPECT_TRUE(readable);
-      EXPECT_EQ(words, sentence.Words);
       std::vector<std::string> shown;
       for (const TTreeNode& node : sentence.Nodes)
         if (!node.Label.empty()) shown.push_back(node.Label);
+      EXPECT_EQ(words, sentence.Words);
       EXPECT_EQ(labels, shown);
+      EXPECT_EQ(any, !shown.empty() || !words.empty());
     } catch (const TFormatError&) {
-      EXPECT_FALSE(readable);
+      EXPECT_FALSE(any);
     }
   }
 }
