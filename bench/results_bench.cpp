@@ -1,13 +1,16 @@
 // A combined result of a million sentences, about a gigabyte: indexing it next to reading it once
-// in 1 MB blocks, and finding a word in it next to `grep -c -F`, each pair timed in the same run;
-// and the index's memory for each sentence, besides the file's own pages.
+// in 1 MB blocks, finding a word next to `grep -c -F`, and an expression next to `grep -c -P`.
+// The file is read twice before anything is timed, so that its pages are cached and every side
+// scans memory, not the disk; the two sides of each pair then take turns, three rounds, and each
+// side's best round counts. And the index's memory for each sentence, besides the file's pages.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -32,36 +35,61 @@ double ReadOnce(const std::string& path) {
   });
 }
 
+// The result, with its pages in the cache.
+const std::string& WarmResult() {
+  const std::string& path = bench::ResultCorpus();
+  ReadOnce(path);
+  ReadOnce(path);
+  return path;
+}
+
+// The best of each side's rounds, the two sides taking turns.
+struct TPair {
+  double Reference = std::numeric_limits<double>::infinity();
+  double Ours = std::numeric_limits<double>::infinity();
+
+  void Round(benchmark::State& state, double reference, double ours) {
+    Reference = std::min(Reference, reference);
+    Ours = std::min(Ours, ours);
+    state.SetIterationTime(ours);
+  }
+  void Report(benchmark::State& state, const char* reference, const char* ours,
+              const char* ratio) const {
+    state.counters[reference] = Reference;
+    state.counters[ours] = Ours;
+    state.counters[ratio] = Ours / Reference;
+  }
+};
+
 // The bytes the program holds on its heap now.
 double HeapBytes() { return static_cast<double>(::mallinfo2().uordblks + ::mallinfo2().hblkhd); }
 
 void BM_IndexAgainstOneRead(benchmark::State& state) {
-  const std::string& path = bench::ResultCorpus();
-  ReadOnce(path);  // a warm cache for both
-  double read = 0, index = 0, perSentence = 0;
+  const std::string& path = WarmResult();
+  TPair pair;
+  double perSentence = 0;
   for (auto _ : state) {
-    read += ReadOnce(path);
+    const double read = ReadOnce(path);
     const double before = HeapBytes();
     std::optional<results::TSentenceIndex> built;
-    const double taken = bench::SecondsTaken([&] {
+    const double index = bench::SecondsTaken([&] {
       results::TResultFile file(path);
       built = results::BuildIndex(file, kAlways);
     });
-    index += taken;
     perSentence = (HeapBytes() - before) / static_cast<double>(built->Count());
-    state.SetIterationTime(taken);
+    pair.Round(state, read, index);
     if (built->Count() != bench::kResultSentences) state.SkipWithError("sentences missed");
   }
-  state.counters["read_s"] = benchmark::Counter(read, benchmark::Counter::kAvgIterations);
-  state.counters["index_s"] = benchmark::Counter(index, benchmark::Counter::kAvgIterations);
-  state.counters["index_per_read"] = index / read;
+  pair.Report(state, "read_s", "index_s", "index_per_read");
   state.counters["bytes_per_sentence"] = perSentence;
 }
 BENCHMARK(BM_IndexAgainstOneRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-double GrepCount(const std::string& word, const std::string& path, long& lines) {
-  const std::string command = "LC_ALL=C grep -c -F " +
-                              jobs::QuoteArgument(jobs::kShellDialect, word) + " " +
+// `grep -c` with `option` for `pattern`, and the count of lines it gives.
+double GrepCount(const char* option, const std::string& pattern, const std::string& path,
+                 long& lines) {
+  const std::string command = "LC_ALL=C.UTF-8 grep -c " + std::string(option) + " " +
+                              jobs::QuoteArgument(jobs::kShellDialect, pattern) + " " +
                               jobs::QuoteArgument(jobs::kShellDialect, path);
   return bench::SecondsTaken([&] {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> grep(::popen(command.c_str(), "r"),
@@ -70,33 +98,42 @@ double GrepCount(const std::string& word, const std::string& path, long& lines) 
   });
 }
 
-void BM_FindWordAgainstGrep(benchmark::State& state, const std::string& word) {
-  const std::string& path = bench::ResultCorpus();
+void FindAgainstGrep(benchmark::State& state, const std::string& text, bool expression) {
+  const std::string& path = WarmResult();
   results::TResultFile file(path);
   const results::TSentenceIndex index = *results::BuildIndex(file, kAlways);
-  double grep = 0, find = 0;
+  TPair pair;
   long lines = 0;
   std::size_t found = 0;
   for (auto _ : state) {
-    grep += GrepCount(word, path, lines);
-    results::TSentenceSearch search(word, false);
-    const double taken =
+    const double grep = GrepCount(expression ? "-P" : "-F", text, path, lines);
+    results::TSentenceSearch search(text, expression);
+    const double find =
         bench::SecondsTaken([&] { found = search.FindIn(file, index, kAlways)->size(); });
-    find += taken;
-    state.SetIterationTime(taken);
+    pair.Round(state, grep, find);
   }
   if (lines < 0) state.SkipWithError("grep gave no count");
-  state.counters["grep_s"] = benchmark::Counter(grep, benchmark::Counter::kAvgIterations);
-  state.counters["find_s"] = benchmark::Counter(find, benchmark::Counter::kAvgIterations);
-  state.counters["find_per_grep"] = find / grep;
+  pair.Report(state, "grep_s", "find_s", "find_per_grep");
   state.counters["sentences"] = static_cast<double>(found);
   state.counters["grep_lines"] = static_cast<double>(lines);
+}
+
+void BM_FindWordAgainstGrep(benchmark::State& state, const std::string& word) {
+  FindAgainstGrep(state, word, false);
 }
 BENCHMARK_CAPTURE(BM_FindWordAgainstGrep, rare, std::string(bench::kRareWord))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK_CAPTURE(BM_FindWordAgainstGrep, everywhere, std::string("quick"))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+void BM_FindExpressionAgainstGrep(benchmark::State& state, const std::string& expression) {
+  FindAgainstGrep(state, expression, true);
+}
+BENCHMARK_CAPTURE(BM_FindExpressionAgainstGrep, rare, std::string(bench::kRareWord))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -307,12 +307,13 @@ std::string FailureMessageFor(const selection::TTextList& list, const std::vecto
 // the one combined result.
 std::vector<TRunResult> RunResults(const selection::TTextList& list,
                                    const record::TResultNames& names,
-                                   const std::optional<std::string>& combinedName) {
-  if (combinedName) return {{{}, CombinedResultPath(*combinedName)}};
+                                   const std::optional<std::string>& combinedName,
+                                   const std::string& encoding) {
+  if (combinedName) return {{{}, CombinedResultPath(*combinedName), encoding}};
   std::vector<TRunResult> results;
   for (int i = 0; i < list.Count(); ++i)
     if (list.Entry(i).Checked)
-      results.push_back({list.Entry(i).Path, names.Of(list.Entry(i).Path)});
+      results.push_back({list.Entry(i).Path, names.Of(list.Entry(i).Path), encoding});
   return results;
 }
 
@@ -501,7 +502,7 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
                         ? combinedName->substr(
                               0, platform::LastSeparator(*combinedName, dialect.PathSeparator) + 1)
                         : list.CurrentFolder());
-  window.OfferResults(RunResults(list, results, combinedName));
+  window.OfferResults(RunResults(list, results, combinedName, settings.Parser.ResultEncoding()));
 }
 
 }  // namespace jobs

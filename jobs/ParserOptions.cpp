@@ -35,6 +35,7 @@ TParserOptions::TParserOptions(const TModelTraits& model, const TParserChoices& 
     : heapMegabytes_(choices.HeapMegabytes),
       ejml_(model.NeedsEjml),
       encoding_(SameEncoding(choices.TextEncoding, model.Encoding) ? "" : choices.TextEncoding),
+      resultEncoding_(encoding_.empty() ? std::string(kDefaultEncoding) : encoding_),
       maxLength_(choices.MaxLength) {
   for (const std::string& format : choices.OutputFormats) {
     if (!model.TypedDependencies && NeedsTypedDependencies(format)) {

@@ -66,6 +66,9 @@ class TParserOptions {
   // The options that follow the parser's class: -outputFormat, then -encoding when the texts are
   // not in the model's own encoding, then -maxLength when there is a limit.
   std::vector<TParserOption> Options() const;
+  // The encoding the parser writes its results in: the one it is told, else UTF-8, whatever its
+  // model reads (a German model reads ISO-8859-1 texts and writes UTF-8 results).
+  const std::string& ResultEncoding() const { return resultEncoding_; }
 
  private:
   std::string java_{kJavaLauncher};
@@ -74,6 +77,7 @@ class TParserOptions {
   std::string outputFormats_;
   bool formatsLeftOut_ = false;
   std::string encoding_;  // empty: the model's own
+  std::string resultEncoding_;
   int maxLength_;
 };
 

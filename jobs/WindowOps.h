@@ -21,6 +21,7 @@ struct TProgress {
 struct TRunResult {
   std::string Text;
   std::string Result;
+  std::string Encoding = "UTF-8";  // what the parser wrote it in
 };
 
 // What a parse run needs of the main window.

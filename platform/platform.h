@@ -50,6 +50,13 @@ std::string_view ScriptBytes(std::string_view text, std::string& buffer);
 // not be written into a script, as it would name another file there.
 bool ScriptPassesUnchanged(std::string_view path);
 
+// Text in `encoding` (a name Java knows, as "Texts are in" offers them) as UTF-8. A byte the
+// encoding cannot read becomes U+FFFD; UTF-16 follows its byte order mark, big-endian without
+// one, as Java reads it. Throws std::runtime_error for an encoding this system cannot read.
+std::string TextToUtf8(std::string_view text, std::string_view encoding);
+// UTF-8 in `encoding`; nothing when the encoding lacks one of its letters.
+std::optional<std::string> Utf8ToText(std::string_view text, std::string_view encoding);
+
 // The encoding the system keeps text in, by the name Java knows it: the locale's character set on
 // POSIX, the ANSI code page on Windows.
 std::string SystemEncoding();

@@ -10,7 +10,8 @@
 
 namespace results {
 
-TResultFile::TResultFile(std::string path) : path_(std::move(path)) {
+TResultFile::TResultFile(std::string path, std::string encoding)
+    : path_(std::move(path)), encoding_(std::move(encoding)) {
   errno = 0;
   stream_.open(platform::StreamPath(path_), std::ios::binary);
   if (!stream_)

@@ -1,5 +1,6 @@
 // A parser's result file, read in blocks or in stretches, never whole: a combined result may
-// hold a million sentences.
+// hold a million sentences. It is in the encoding the parser was told to write, which the
+// reader learns from the run or from the person who opens it.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +16,11 @@ inline constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 class TResultFile {
  public:
   // Throws std::runtime_error naming the file when it cannot be opened.
-  explicit TResultFile(std::string path);
+  explicit TResultFile(std::string path, std::string encoding = "UTF-8");
 
   const std::string& Path() const { return path_; }
+  // By the name Java knows it, as "Texts are in" offers it.
+  const std::string& Encoding() const { return encoding_; }
   std::uint64_t Size() const { return size_; }
 
   // The bytes from `offset` on, at most `length` of them; fewer at the end of the file.
@@ -30,6 +33,7 @@ class TResultFile {
 
  private:
   std::string path_;
+  std::string encoding_;
   std::ifstream stream_;
   std::uint64_t size_ = 0;
 };

@@ -15,8 +15,8 @@ namespace results {
 // file that is no result must not be read whole into memory as one sentence.
 inline constexpr std::uint64_t kMaxSentenceBytes = std::uint64_t{16} << 20;
 
-// The bytes of sentence `number`, as the parser wrote them. Throws TFormatError for a sentence
-// longer than kMaxSentenceBytes.
+// The text of sentence `number` in UTF-8, as the parser wrote it in the file's encoding. Throws
+// TFormatError for a sentence longer than kMaxSentenceBytes.
 std::string SentenceBytes(TResultFile& file, const TSentenceIndex& index, std::size_t number);
 
 // Reads sentence `number`. Bytes that are not the parser's output throw std::runtime_error naming

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "results/PrintedLines.h"
+#include "results/Sentence.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -35,6 +38,102 @@ void FindLineOpenings(const char* block, std::size_t length, std::uint64_t base,
     if (block[i] == '\n' && block[i + 1] == '(') begins.push_back(base + i + 1);
 }
 
+// Adds the offset of every line that begins at block(0, length], as FindLineOpenings.
+void FindLines(const char* block, std::size_t length, std::uint64_t base,
+               std::vector<std::uint64_t>& begins) {
+  for (const char* at = block;
+       (at = static_cast<const char*>(
+            std::memchr(at, '\n', static_cast<std::size_t>(block + length - at)))) != nullptr;
+       ++at)
+    begins.push_back(base + static_cast<std::uint64_t>(at - block) + 1);
+}
+
+// Which lines begin sentences, learnt from the file's first sentence.
+class TSentenceStarts {
+ public:
+  TSentenceStarts(TResultFile& file, std::string_view head) : file_(file) {
+    std::size_t at = 0;
+    while (at < head.size()) {
+      const std::size_t end = std::min(head.find('\n', at), head.size());
+      const std::string_view line = head.substr(at, end - at);
+      const TLineKind kind = KindOfLine(line);
+      if (kind != TLineKind::Blank && kind != TLineKind::Unparsed) {
+        Learn(kind, line, head.substr(std::min(end + 1, head.size())));
+        return;
+      }
+      at = end + 1;
+    }
+  }
+
+  // Only lines that begin with "(" can begin a sentence.
+  bool TreesOnly() const { return first_ == TLineKind::Tree; }
+
+  // Keeps those of `lines`, whose beginnings are at block(0, length], that begin sentences;
+  // block[0] is the byte at `base`.
+  void Keep(const char* block, std::size_t length, std::uint64_t base,
+            std::vector<std::uint64_t>& lines) {
+    std::size_t kept = 0;
+    for (const std::uint64_t line : lines) {
+      const std::size_t at = static_cast<std::size_t>(line - base);
+      std::string spill;
+      std::string_view head(block + at, std::min(kLineHeadBytes, length + 1 - at));
+      if (head.size() < kLineHeadBytes && head.find('\n') == std::string_view::npos)
+        head = spill = file_.Read(line, kLineHeadBytes);
+      if (Starts(KindOfLine(head))) lines[kept++] = line;
+    }
+    lines.resize(kept);
+  }
+
+ private:
+  void Learn(TLineKind kind, std::string_view line, std::string_view rest) {
+    first_ = kind;
+    if (kind == TLineKind::Tree) {
+      // Asked for oneline and penn, the parser prints each tree on one line and then again over
+      // several: the second is no sentence of its own.
+      try {
+        ReadSentence(line);
+        twice_ = KindOfLine(rest) == TLineKind::Tree && rest.find('\n') != std::string_view::npos &&
+                 [&] {
+                   try {
+                     ReadSentence(rest.substr(0, rest.find('\n')));
+                     return false;
+                   } catch (const TFormatError&) {
+                     return true;
+                   }
+                 }();
+      } catch (const TFormatError&) {
+      }
+      return;
+    }
+    if (kind == TLineKind::Continued) throw TFormatError(0, {});
+    // Plain text looks like a line of tagged words, but does not read as one.
+    if (kind == TLineKind::WordsAndTags) ReadSentence(line);
+  }
+
+  bool Starts(TLineKind kind) {
+    const TLineKind previous = previous_;
+    previous_ = kind;
+    if (kind == TLineKind::Unparsed) {
+      treeDue_ = false;
+      return true;
+    }
+    if (kind != first_) return false;
+    if (kind == TLineKind::Tree) {
+      const bool again = treeDue_;
+      treeDue_ = twice_ && !again;
+      return !again;
+    }
+    // Tagged words are one line a sentence; rows and dependencies a run of lines.
+    return kind == TLineKind::WordsAndTags || previous != kind;
+  }
+
+  TResultFile& file_;
+  TLineKind first_ = TLineKind::Tree;
+  bool twice_ = false;
+  bool treeDue_ = false;  // the next tree line is the one just seen again
+  TLineKind previous_ = TLineKind::Blank;
+};
+
 }  // namespace
 
 void TSentenceIndex::Append(std::span<const std::uint64_t> begins) {
@@ -57,15 +156,31 @@ bool ScanSentenceBegins(TResultFile& file,
   // that the next block opens.
   std::vector<char> buffer(kBlockSize + 1);
   std::vector<std::uint64_t> begins;
+  // Lines are found by their bytes, as in every encoding that keeps ASCII's.
+  if (file.Encoding() == "UTF-16")
+    throw std::runtime_error("\"" + file.Path() +
+                             "\" cannot be shown: the viewer does not read results in UTF-16.");
+  std::optional<TSentenceStarts> starts;
   buffer[0] = '\n';  // the file's start starts a line
   for (std::uint64_t offset = 0;;) {
     const std::size_t length = file.ReadInto(offset, buffer.data() + 1, kBlockSize);
     if (length == 0) break;
-    if (offset == 0 && buffer[1] != '(')
-      throw std::runtime_error("\"" + file.Path() +
-                               "\" is not the parser's output: line 1 does not start a tree.");
+    if (!starts) {
+      try {
+        starts.emplace(file, std::string_view(buffer.data() + 1, length));
+      } catch (const TFormatError&) {
+        throw std::runtime_error("\"" + file.Path() +
+                                 "\" is not the parser's output: it begins with no sentence of "
+                                 "any of its output formats.");
+      }
+    }
     begins.clear();
-    FindLineOpenings(buffer.data(), length, offset - 1, begins);
+    if (starts->TreesOnly()) {
+      FindLineOpenings(buffer.data(), length, offset - 1, begins);
+    } else {
+      FindLines(buffer.data(), length, offset - 1, begins);
+    }
+    starts->Keep(buffer.data(), length, offset - 1, begins);
     if (!begins.empty()) found(begins);
     offset += length;
     if (!goOn(offset)) return false;
@@ -73,7 +188,6 @@ bool ScanSentenceBegins(TResultFile& file,
   }
   return true;
 }
-
 std::optional<TSentenceIndex> BuildIndex(TResultFile& file,
                                          const std::function<bool(std::uint64_t)>& goOn) {
   TSentenceIndex index(file.Size());

@@ -1,6 +1,7 @@
-// Where each sentence of a parser's result begins. The parser writes each sentence's tree from
-// the start of a line, and indents every other line of it; the dependencies that follow start
-// with their relation's name. So a line that starts with "(" starts a sentence.
+// Where each sentence of a parser's result begins. The parser prints the same formats for every
+// sentence, in its own order, so the file's first sentence tells which kind of line begins one:
+// its tree (from the start of a line, every other line of it indented), its tagged words, its
+// first CoNLL row or its first dependency. A line "(())", a sentence not parsed, always does.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +45,7 @@ class TSentenceIndex {
 // Finds where sentences begin in `file`, block by block. `found` gets each block's beginnings in
 // order; `goOn` gets the bytes read so far after each block and stops the scan when it returns
 // false. Returns whether the whole file was read. Throws std::runtime_error when the file does not
-// start as the parser's output does, naming the file and the line.
+// start as the parser's output does, naming the file.
 bool ScanSentenceBegins(TResultFile& file,
                         const std::function<void(std::span<const std::uint64_t>)>& found,
                         const std::function<bool(std::uint64_t bytesRead)>& goOn);

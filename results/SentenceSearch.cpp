@@ -8,6 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/platform.h"
 #include "results/ResultSentence.h"
 
 namespace results {
@@ -16,6 +17,22 @@ namespace {
 // Work one expression may do on one word, in the engine's match-limit steps: far more than any
 // sensible expression needs, and a small fraction of a second.
 constexpr std::uint32_t kMatchLimit = 10'000'000;
+
+// The JIT's stack grows to 1 MB; a match that needs more runs in the interpreter, as the path
+// filter's do.
+constexpr std::size_t kJitStackStart = 32 * 1024;
+constexpr std::size_t kJitStackMaximum = 1024 * 1024;
+
+// How much of a word a message shows: a word may be megabytes long.
+constexpr std::size_t kShownWordBytes = 80;
+
+// The first letters of `word`, cut at a letter's edge, with "..." when it was cut.
+std::string Shortened(const std::string& word) {
+  if (word.size() <= kShownWordBytes) return word;
+  std::size_t end = kShownWordBytes;
+  while (end > 0 && (static_cast<unsigned char>(word[end]) & 0xC0) == 0x80) --end;
+  return word.substr(0, end) + "...";
+}
 
 std::string EngineMessage(int code) {
   PCRE2_UCHAR buffer[256];
@@ -37,14 +54,50 @@ std::size_t RarestByte(const std::string& needle, std::string_view sample) {
   return rarest;
 }
 
-// A word that ends like a dependency's word number ("A-3") might also be found inside one: such
-// finds are read to be sure.
-bool LooksNumbered(std::string_view word) {
-  const std::size_t dash = word.rfind('-');
-  return dash != std::string_view::npos && dash + 1 < word.size() &&
-         std::all_of(word.begin() + static_cast<std::ptrdiff_t>(dash) + 1, word.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || c == '\''; });
-}
+// Sentences' texts in UTF-8, in rising order, read from the file in blocks rather than one by one.
+class TSentenceTexts {
+ public:
+  TSentenceTexts(TResultFile& file, const TSentenceIndex& index)
+      : file_(file), index_(index), block_(kBlockSize), utf8_(file.Encoding() == "UTF-8") {}
+
+  // The block of the file from `start` on.
+  std::string_view Load(std::uint64_t start) {
+    start_ = start;
+    length_ = file_.ReadInto(start, block_.data(), block_.size());
+    return {block_.data(), length_};
+  }
+
+  // Whether the block loaded last holds all of sentence `number`.
+  bool Holds(std::size_t number) const {
+    return index_.Begin(number) >= start_ && index_.End(number) <= start_ + length_;
+  }
+
+  // Sentence `number`'s text, until the next call; it loads the sentence's block when the last
+  // one does not hold it. Throws TFormatError for a sentence longer than kMaxSentenceBytes.
+  std::string_view Text(std::size_t number) {
+    const std::uint64_t begin = index_.Begin(number);
+    const std::uint64_t end = index_.End(number);
+    if (!Holds(number)) {
+      // SentenceBytes refuses a sentence that long.
+      if (end - begin > kMaxSentenceBytes) return converted_ = SentenceBytes(file_, index_, number);
+      if (end - begin > block_.size()) block_.resize(static_cast<std::size_t>(end - begin));
+      Load(begin);
+    }
+    const std::string_view bytes(block_.data() + (begin - start_),
+                                 static_cast<std::size_t>(end - begin));
+    if (utf8_) return bytes;
+    return converted_ = platform::TextToUtf8(bytes, file_.Encoding());
+  }
+
+ private:
+  TResultFile& file_;
+  const TSentenceIndex& index_;
+  std::vector<char> block_;
+  std::uint64_t start_ = 0;
+  std::size_t length_ = 0;
+  bool utf8_;
+  std::string converted_;
+};
 
 }  // namespace
 
@@ -52,8 +105,11 @@ struct TSentenceSearch::TExpression {
   pcre2_code* code = nullptr;
   pcre2_match_data* data = nullptr;
   pcre2_match_context* context = nullptr;
+  pcre2_jit_stack* jitStack = nullptr;
+  bool jit = false;  // whether the JIT compiled it, where its own entry is the quicker
   ~TExpression() {
     pcre2_match_context_free(context);
+    pcre2_jit_stack_free(jitStack);
     pcre2_match_data_free(data);
     pcre2_code_free(code);
   }
@@ -63,33 +119,44 @@ TSentenceSearch::TSentenceSearch(std::string text, bool regularExpression)
     : text_(std::move(text)) {
   if (text_.empty()) throw std::runtime_error("There is nothing to search for.");
   if (!regularExpression) {
-    if (text_.find_first_of(" \t\r\n()") != std::string::npos)
-      throw std::runtime_error("A word holds no blanks or brackets: \"" + text_ + "\".");
+    if (text_.find_first_of(" \t\r\n") != std::string::npos)
+      throw std::runtime_error("A word holds no blanks: \"" + Shortened(text_) + "\".");
     return;
   }
   expression_ = std::make_unique<TExpression>();
   int error = 0;
   PCRE2_SIZE offset = 0;
-  expression_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text_.data()), text_.size(),
-                                    PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr);
+  // Unicode's properties for \w, \d, \s and their kin, as a linguist expects of "ü", "中" or an
+  // Arabic letter; the JIT and the interpreter then also agree on letters of several bytes.
+  expression_->code =
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text_.data()), text_.size(),
+                    PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr);
   if (!expression_->code)
     throw std::runtime_error(EngineMessage(error) + " (at offset " + std::to_string(offset) + ")");
-  pcre2_jit_compile(expression_->code, PCRE2_JIT_COMPLETE);
+  expression_->jit = pcre2_jit_compile(expression_->code, PCRE2_JIT_COMPLETE) == 0;
   expression_->data = pcre2_match_data_create_from_pattern(expression_->code, nullptr);
   expression_->context = pcre2_match_context_create(nullptr);
   pcre2_set_match_limit(expression_->context, kMatchLimit);
+  expression_->jitStack = pcre2_jit_stack_create(kJitStackStart, kJitStackMaximum, nullptr);
+  pcre2_jit_stack_assign(expression_->context, nullptr, expression_->jitStack);
 }
 
 TSentenceSearch::~TSentenceSearch() = default;
 
-bool TSentenceSearch::MatchesText(const std::string& text) {
+bool TSentenceSearch::MatchesText(std::string_view text) {
   if (!expression_) return text == text_;
-  const int result = pcre2_match(expression_->code, reinterpret_cast<PCRE2_SPTR>(text.data()),
-                                 text.size(), 0, 0, expression_->data, expression_->context);
+  const auto subject = reinterpret_cast<PCRE2_SPTR>(text.data());
+  int result = expression_->jit ? pcre2_jit_match(expression_->code, subject, text.size(), 0, 0,
+                                                  expression_->data, expression_->context)
+                                : pcre2_match(expression_->code, subject, text.size(), 0, 0,
+                                              expression_->data, expression_->context);
+  if (result == PCRE2_ERROR_JIT_STACKLIMIT)
+    result = pcre2_match(expression_->code, subject, text.size(), 0, PCRE2_NO_JIT,
+                         expression_->data, expression_->context);
   if (result >= 0) return true;
   if (result == PCRE2_ERROR_NOMATCH) return false;
-  throw std::runtime_error("The expression cannot be searched in \"" + text +
-                           "\": " + EngineMessage(result));
+  throw std::runtime_error("The expression cannot be searched in \"" +
+                           Shortened(std::string(text)) + "\": " + EngineMessage(result));
 }
 
 TMarks TSentenceSearch::Mark(const TSentence& sentence) {
@@ -98,7 +165,8 @@ TMarks TSentenceSearch::Mark(const TSentence& sentence) {
     marks.Words[word] = MatchesText(sentence.Words[word]);
   if (expression_)
     for (std::size_t node = 0; node < sentence.Nodes.size(); ++node)
-      marks.Nodes[node] = MatchesText(sentence.Nodes[node].Label);
+      marks.Nodes[node] =
+          !sentence.Nodes[node].Label.empty() && MatchesText(sentence.Nodes[node].Label);
   return marks;
 }
 
@@ -108,14 +176,21 @@ bool TSentenceSearch::Matches(const TSentence& sentence) {
          std::find(marks.Nodes.begin(), marks.Nodes.end(), true) != marks.Nodes.end();
 }
 
+bool TSentenceSearch::MatchesRead(std::string_view text) {
+  return checker_.Matches(text, [&](std::string_view seen, bool word) {
+    return (word || expression_) && MatchesText(seen);
+  });
+}
+
 std::optional<std::vector<std::size_t>> TSentenceSearch::FindIn(
     TResultFile& file, const TSentenceIndex& index,
     const std::function<bool(std::uint64_t)>& goOn) {
   if (!expression_) return FindWord(file, index, goOn);
+  TSentenceTexts texts(file, index);
   std::vector<std::size_t> found;
   for (std::size_t sentence = 0; sentence < index.Count(); ++sentence) {
     try {
-      if (Matches(ReadSentence(SentenceBytes(file, index, sentence)))) found.push_back(sentence);
+      if (MatchesRead(texts.Text(sentence))) found.push_back(sentence);
     } catch (const TFormatError&) {
     }
     if (sentence % 1024 == 1023 && !goOn(index.End(sentence))) return std::nullopt;
@@ -123,20 +198,32 @@ std::optional<std::vector<std::size_t>> TSentenceSearch::FindIn(
   return found;
 }
 
-// A word stands in the tree as "(TAG word)", so " word)" finds it where the parser wrote it, with
-// no sentence read: the search runs at the speed of the disk.
+// A word stands in a tree as "(TAG word)", so " word)" finds where the parser may have written it
+// at the speed of the disk. A file without trees holds the word in other forms ("word/TAG",
+// "word-3", a CoNLL row's column), so there the word alone is looked for. Each sentence found is
+// checked as the reader reads it, so that one that is not the parser's output, or holds the bytes
+// elsewhere, is no find.
 std::optional<std::vector<std::size_t>> TSentenceSearch::FindWord(
     TResultFile& file, const TSentenceIndex& index,
     const std::function<bool(std::uint64_t)>& goOn) {
-  const std::string needle = " " + text_ + ")";
-  const bool verify = LooksNumbered(text_);
-  std::vector<char> block(kBlockSize);
+  if (index.Count() == 0) return std::vector<std::size_t>{};
+  bool trees = false;
+  try {
+    trees = ReadSentence(SentenceBytes(file, index, 0)).HasTree;
+  } catch (const TFormatError&) {
+  }
+  // The word as the file writes it; one its encoding cannot write is in no sentence.
+  const std::optional<std::string> word = platform::Utf8ToText(text_, file.Encoding());
+  if (!word) return std::vector<std::size_t>{};
+  const std::string needle = trees ? " " + *word + ")" : *word;
+  TSentenceTexts texts(file, index);
   std::vector<std::size_t> found;
   std::size_t rare = 0;
-  std::uint64_t skipTo = 0;  // finds before this are in a sentence that matched already
+  std::uint64_t skipTo = 0;  // finds before this are in a sentence checked already
   for (std::uint64_t start = 0;;) {
-    const std::size_t length = file.ReadInto(start, block.data(), block.size());
-    if (start == 0) rare = RarestByte(needle, std::string_view(block.data(), length));
+    const std::string_view block = texts.Load(start);
+    const std::size_t length = block.size();
+    if (start == 0) rare = RarestByte(needle, block);
     for (std::size_t at = static_cast<std::size_t>(std::max(skipTo, start) - start);
          at + needle.size() <= length;) {
       const char* hit = static_cast<const char*>(
@@ -146,21 +233,20 @@ std::optional<std::vector<std::size_t>> TSentenceSearch::FindWord(
       at = candidate + 1;
       if (std::memcmp(block.data() + candidate, needle.data(), needle.size()) != 0) continue;
       const std::size_t sentence = index.SentenceAt(start + candidate);
-      bool matches = true;
-      if (verify) {
-        try {
-          matches = Matches(ReadSentence(SentenceBytes(file, index, sentence)));
-        } catch (const TFormatError&) {
-          matches = false;
-        }
+      try {
+        // One the block holds only in part is read on its own, the block kept for the scan.
+        std::string apart;
+        if (MatchesRead(texts.Holds(sentence)
+                            ? texts.Text(sentence)
+                            : std::string_view(apart = SentenceBytes(file, index, sentence))))
+          found.push_back(sentence);
+      } catch (const TFormatError&) {
       }
-      if (!matches) continue;
-      found.push_back(sentence);
       skipTo = index.End(sentence);
       if (skipTo >= start + length) break;
       at = static_cast<std::size_t>(skipTo - start);
     }
-    if (length < block.size()) return found;
+    if (length < kBlockSize) return found;
     // The next block repeats the end of this one, where a find may have begun.
     start = std::max(start + length - (needle.size() - 1), skipTo);
     if (!goOn(start)) return std::nullopt;

@@ -43,12 +43,15 @@ class TSentenceSearch {
 
  private:
   struct TExpression;
-  bool MatchesText(const std::string& text);
+  bool MatchesText(std::string_view text);
+  // Whether `text` is a sentence the reader reads and it matches.
+  bool MatchesRead(std::string_view text);
   std::optional<std::vector<std::size_t>> FindWord(TResultFile& file, const TSentenceIndex& index,
                                                    const std::function<bool(std::uint64_t)>& goOn);
 
   std::string text_;
   std::unique_ptr<TExpression> expression_;
+  TSentenceChecker checker_;
 };
 
 }  // namespace results

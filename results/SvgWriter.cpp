@@ -11,9 +11,32 @@ std::string Number(double value) {
   return buffer;
 }
 
+// The length of the UTF-8 letter at text[at], or 0 where the bytes are not UTF-8.
+std::size_t LetterLength(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const std::size_t length = lead < 0x80                   ? 1
+                             : lead >= 0xC2 && lead < 0xE0 ? 2
+                             : lead >= 0xE0 && lead < 0xF0 ? 3
+                             : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                           : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k)
+    if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return 0;
+  return length;
+}
+
+// Markup characters as entities; a byte that is not UTF-8 as U+FFFD, so that every XML reader
+// takes the file whatever the result's bytes.
 std::string Escaped(std::string_view text) {
   std::string escaped;
-  for (const char c : text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const std::size_t length = LetterLength(text, at);
+    if (length != 1) {
+      escaped += length == 0 ? std::string_view("\xEF\xBF\xBD") : text.substr(at, length);
+      at += length == 0 ? 0 : length - 1;
+      continue;
+    }
+    const char c = text[at];
     switch (c) {
       case '&':
         escaped += "&amp;";

@@ -143,14 +143,17 @@ class TLayouter {
     return arcs_ && slot >= 0 ? arcs_->HalfWidth(slot, textHalf) : textHalf;
   }
 
-  // The deepest row a visible node takes; marks the visible nodes.
+  // The deepest row a visible node takes; marks the visible nodes. A node without a label (the
+  // root of a sentence whose file holds no tree, or a word's missing tag) is not drawn and takes
+  // no row.
   int Depth(int node, int row = 0) {
     visible_[node] = true;
     rows_[node] = row;
-    int deepest = row;
+    const bool drawn = !sentence_.Nodes[node].Label.empty();
+    int deepest = drawn ? row : row - 1;
     if (!IsCollapsed(node))
       for (const int child : sentence_.Nodes[node].Children)
-        deepest = std::max(deepest, Depth(child, row + 1));
+        deepest = std::max(deepest, Depth(child, drawn ? row + 1 : row));
     return deepest;
   }
 
@@ -235,6 +238,13 @@ class TLayouter {
     const double x = nodeX_[node];
     const double y = RowY(rows_[node]);
     const bool collapsed = IsCollapsed(node);
+    if (tree.Label.empty()) {
+      if (tree.Word >= 0) {
+        AddLabel(sentence_.Words[tree.Word], TLabelKind::Word, node, tree.Word, x, wordsY);
+        layout_.Labels.back().Marked = WordMarked(tree.Word);
+      }
+      return;
+    }
     AddLabel(tree.Label, tree.Word >= 0 ? TLabelKind::Tag : TLabelKind::Phrase, node, -1, x, y);
     layout_.Labels.back().Marked = NodeMarked(node);
     const double below = y + options_.LineHeight;

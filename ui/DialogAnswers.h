@@ -37,6 +37,7 @@ class TDialogAnswers {
   TFileAnswers folders, modelFiles, saveNames, resultFiles, exportNames;
   // The item to choose from a list by its text's start (a model's file name), or nothing to cancel.
   TFileAnswers listChoices;
+  std::deque<QString> resultEncodings;  // chosen in the result's dialog; UTF-8 when none is left
   std::vector<TShownDialog> shown;
   std::vector<std::string> openedFolders;  // what the file browser was asked to open
 

@@ -1,13 +1,16 @@
 #include "ui/QtDesktop.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
 #include <QVBoxLayout>
 
+#include "jobs/ParserOptions.h"
 #include "platform/platform.h"
 #include "ui/DisplayText.h"
 #include "ui/ProgramInfo.h"
@@ -144,12 +147,31 @@ std::optional<std::size_t> TQtDesktop::ChooseArchiveModel(
   return static_cast<std::size_t>(*row);
 }
 
-std::optional<std::string> TQtDesktop::ChooseResultFile(const std::string& initialFolder) {
+std::optional<TQtDesktop::TChosenResult> TQtDesktop::ChooseResultFile(
+    const std::string& initialFolder) {
   QFileDialog dialog(owner_, QStringLiteral("View Results"), ToDisplay(initialFolder),
                      QStringLiteral("Parser results (*.par *.tag);;All files (*)"));
   dialog.setObjectName(QStringLiteral("ResultFileDialog"));
   dialog.setFileMode(QFileDialog::ExistingFile);
-  return Chosen(dialog, &TDialogAnswers::resultFiles);
+  // The parser writes its results in the encoding it was told, which the file does not say: the
+  // person says it here, in a row of Qt's own dialog, as "Texts are in" said it for the run.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  auto* encoding = new QComboBox(&dialog);
+  encoding->setObjectName(QStringLiteral("cbResultEncoding"));
+  for (const std::string_view name : jobs::kTextEncodingChoices)
+    if (name != "UTF-16") encoding->addItem(QString::fromLatin1(name.data(), name.size()));
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+    const int row = grid->rowCount();
+    grid->addWidget(new QLabel(QStringLiteral("Results are in:"), &dialog), row, 0);
+    grid->addWidget(encoding, row, 1);
+  }
+  if (answers_ && !answers_->resultEncodings.empty()) {
+    encoding->setCurrentText(answers_->resultEncodings.front());
+    answers_->resultEncodings.pop_front();
+  }
+  const auto path = Chosen(dialog, &TDialogAnswers::resultFiles);
+  if (!path) return std::nullopt;
+  return TChosenResult{*path, encoding->currentText().toStdString()};
 }
 
 std::optional<std::string> TQtDesktop::ChooseExportName(const std::string& initialName,

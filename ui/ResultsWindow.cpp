@@ -269,9 +269,10 @@ void TResultsWindow::OpenEntry(int entry, std::size_t select) {
   canvas_->SetLayout({});
   sentencesModel_.Reset([this](int row) { return SentenceText(row); });
   const std::string path = results_[static_cast<std::size_t>(entry)].Result;
+  const std::string encoding = results_[static_cast<std::size_t>(entry)].Encoding;
   setWindowTitle(PlainWindowTitle(QStringLiteral("Results - ") + ToDisplay(path)));
   status_->setText(ToDisplay(path));
-  file_ = std::make_unique<results::TResultFile>(path);
+  file_ = std::make_unique<results::TResultFile>(path, encoding);
   building_ = results::TSentenceIndex(file_->Size());
   if (const auto known = indexes_.find(entry); known != indexes_.end()) {
     index_ = known->second;
@@ -280,8 +281,8 @@ void TResultsWindow::OpenEntry(int entry, std::size_t select) {
     return;
   }
   indexWork_.Start(
-      [this, path](TWorkControl& control) {
-        results::TResultFile file(path);
+      [this, path, encoding](TWorkControl& control) {
+        results::TResultFile file(path, encoding);
         results::ScanSentenceBegins(
             file,
             [this](std::span<const std::uint64_t> begins) {
@@ -330,9 +331,10 @@ void TResultsWindow::IndexEnded(int entry, std::exception_ptr error, bool stoppe
 }
 
 QString TResultsWindow::SentenceText(int row) {
+  // The list names no line, so none is counted: that would read the file from its start.
   try {
-    const results::TSentence sentence =
-        results::ReadSentenceAt(*file_, Index(), static_cast<std::size_t>(row));
+    const results::TSentence sentence = results::ReadSentence(
+        results::SentenceBytes(*file_, Index(), static_cast<std::size_t>(row)));
     return sentence.Parsed ? QString::fromStdString(results::JoinedWords(sentence))
                            : QStringLiteral("(not parsed)");
   } catch (const std::exception&) {
@@ -446,10 +448,10 @@ void TResultsWindow::Find() {
   // One search marks the shown sentence here; the other runs on the search's thread.
   auto marks = std::make_unique<results::TSentenceSearch>(text, expression);
   auto search = std::make_shared<results::TSentenceSearch>(text, expression);
-  std::vector<std::pair<std::string, std::shared_ptr<const results::TSentenceIndex>>> files;
+  std::vector<std::pair<jobs::TRunResult, std::shared_ptr<const results::TSentenceIndex>>> files;
   for (std::size_t entry = 0; entry < results_.size(); ++entry) {
     const auto known = indexes_.find(static_cast<int>(entry));
-    files.emplace_back(results_[entry].Result, known != indexes_.end() ? known->second : nullptr);
+    files.emplace_back(results_[entry], known != indexes_.end() ? known->second : nullptr);
   }
   marks_ = std::move(marks);
   matches_.clear();
@@ -467,7 +469,7 @@ void TResultsWindow::Find() {
                                 files.size() * 1000);
           };
           try {
-            results::TResultFile file(files[entry].first);
+            results::TResultFile file(files[entry].first.Result, files[entry].first.Encoding);
             const auto bytes = [&](std::uint64_t done) { return goOn(done, 2 * file.Size()); };
             std::shared_ptr<const results::TSentenceIndex> index = files[entry].second;
             if (!index) {

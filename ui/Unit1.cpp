@@ -607,7 +607,8 @@ void TForm1::ShowResults(std::vector<jobs::TRunResult> results) {
 
 void TForm1::btnViewResultsClick() {
   const std::string folder = list_.CurrentFolder().empty() ? programFolder_ : list_.CurrentFolder();
-  if (const auto file = desktop_.ChooseResultFile(folder)) ShowResults({{{}, *file}});
+  if (const auto file = desktop_.ChooseResultFile(folder))
+    ShowResults({{{}, file->Path, file->Encoding}});
 }
 
 void TForm1::clbFileListDblClick(int row) {
@@ -619,7 +620,8 @@ void TForm1::clbFileListDblClick(int row) {
     desktop_.Message("\"" + text + "\" has no result yet: \"" + result + "\" cannot be opened.");
     return;
   }
-  ShowResults({{text, result}});
+  // Written, as far as the window can tell, as a run with these settings writes it.
+  ShowResults({{text, result, ParserOptions().ResultEncoding()}});
 }
 
 void TForm1::btnViewRunClick() { ShowResults(runResults_); }

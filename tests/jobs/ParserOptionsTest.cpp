@@ -109,6 +109,30 @@ TEST(ParserOptions, TheCommandFitsTheModelAndTheChoices) {
   EXPECT_FALSE(TParserOptions(kGerman, Choices({"penn", "oneline"})).FormatsLeftOut());
 }
 
+// The parser writes its results in the encoding it is told, and in UTF-8 when it is told none,
+// as the real German model does with texts in its own ISO-8859-1.
+TEST(ParserOptions, ResultsAreInTheEncodingTheParserIsTold) {
+  const TModelTraits english{"English", true, "UTF-8", false};
+  struct TCase {
+    TModelTraits Model;
+    const char* Texts;
+    const char* Results;
+  };
+  const TCase cases[] = {
+      {english, "UTF-8", "UTF-8"},
+      {english, "ISO-8859-1", "ISO-8859-1"},
+      {kChinese, "GB18030", "GB18030"},
+      {kGerman, "ISO-8859-1", "UTF-8"},
+      {kGerman, "iso-8859-1", "UTF-8"},
+      {kGerman, "UTF-8", "UTF-8"},
+      {kGerman, "windows-1252", "windows-1252"},
+  };
+  for (const TCase& test : cases)
+    EXPECT_EQ(TParserOptions(test.Model, Choices({"penn"}, test.Texts)).ResultEncoding(),
+              test.Results)
+        << test.Model.Language << " " << test.Texts;
+}
+
 // The program's entry point gets the same options, its archive after EJML's.
 TEST(ParserOptions, OneStartTakesTheSameOptions) {
   TStringSink list;

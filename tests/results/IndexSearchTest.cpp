@@ -5,7 +5,9 @@
 #include <string>
 
 #include "TempFolder.h"
+#include "platform/platform.h"
 #include "results/ResultFile.h"
+#include "results/ResultSentence.h"
 #include "results/SentenceIndex.h"
 #include "results/SentenceSearch.h"
 
@@ -147,5 +149,118 @@ TEST(Search, StopsWhenAsked) {
   for (const bool expression : {false, true}) {
     TSentenceSearch search(expression ? "^sat$" : "sat", expression);
     EXPECT_FALSE(search.FindIn(file, *index, [](std::uint64_t) { return false; }));
+  }
+}
+
+// Expressions read letters as Unicode does: \w takes "ü", "中" and Arabic letters, and \D, \W
+// and \S do not split a letter of several bytes.
+TEST(Search, ExpressionsKnowLettersOfEveryScript) {
+  const TSentence sentence =
+      ReadSentence("(ROOT (S (NN Tür) (NN 中文) (NN الولد) (CD 42) (NN x/y)))");
+  struct TCase {
+    const char* Expression;
+    std::vector<bool> Words;
+  };
+  const TCase cases[] = {
+      {"^T\\D\\D$", {true, false, false, false, false}},
+      {"^\\w+$", {true, true, true, true, false}},
+      {"^\\W", {false, false, false, false, false}},
+      {"^\\S\\S$", {false, true, false, true, false}},
+      {"^\\d+$", {false, false, false, true, false}},
+  };
+  for (const TCase& test : cases) {
+    TSentenceSearch search(test.Expression, true);
+    EXPECT_EQ(search.Mark(sentence).Words, test.Words) << test.Expression;
+  }
+}
+
+// A long token needs more of the JIT's stack than its default; the interpreter takes over past
+// 1 MB. A message about a huge word shows its start only.
+TEST(Search, LongWordsAreSearchedAndNamedShort) {
+  const std::string token(2019, 'a');
+  TSentenceSearch search("^(?:\\w|[/:.])+$", true);
+  EXPECT_TRUE(search.Matches(ReadSentence("(ROOT (NN " + token + "))")));
+  const std::string huge = std::string(1 << 20, 'b') + "x";
+  TSentenceSearch costly("^(b|bb)*$", true);
+  try {
+    costly.Matches(ReadSentence("(ROOT (NN " + huge + "))"));
+    ADD_FAILURE() << "searched";
+  } catch (const std::runtime_error& error) {
+    EXPECT_LT(std::string(error.what()).size(), 300u);
+    EXPECT_NE(std::string(error.what()).find("bbb...\""), std::string::npos) << error.what();
+  }
+}
+
+// The word search finds what the expression search finds, in every output format, and the words
+// "(" and ")" too; a sentence that is not the parser's output matches neither.
+TEST(Search, WordsAreFoundInEveryFormatAndOnlyInReadableSentences) {
+  TTempFolder folder;
+  const std::string cut = Sentence("sat", 1) + "(ROOT\n  (S (NP (NN sat)\n\n" + Sentence("ran", 2) +
+                          Sentence("sat", 3) + "bad line\n\n";
+  struct TCase {
+    std::string Path;
+    const char* Word;
+    const char* Expression;
+    std::vector<std::size_t> Found;
+  };
+  const std::string formats = QUILLMARK_RESULTS_DATA "formats/english-";
+  const TCase cases[] = {
+      {folder.Write("cut.par", cut), "sat", "^sat$", {0}},
+      {QUILLMARK_RESULTS_DATA "arabic-brackets.par", "(", "^\\($", {0}},
+      {QUILLMARK_RESULTS_DATA "arabic-brackets.par", ")", "^\\)$", {0}},
+      {formats + "wordsAndTags.par", "friend", "^friend$", {1}},
+      {formats + "conll2007.par", "friend", "^friend$", {1}},
+      {formats + "typedDependencies.par", "walked", "^walked$", {0}},
+      {formats + "oneline-penn.par", "sea", "^sea$", {0}},
+      {formats + "penn-conll2007.par", "Mary", "^Mary$", {1}},
+      {formats + "wordsAndTags-conll2007.par", "NN", "^NN$", {}},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Path + " " + test.Word);
+    TResultFile file(test.Path);
+    const auto index = BuildIndex(file, kAlways);
+    TSentenceSearch word(test.Word, false);
+    EXPECT_EQ(*word.FindIn(file, *index, kAlways), test.Found);
+    if (test.Found.empty()) continue;
+    TSentenceSearch expression(test.Expression, true);
+    EXPECT_EQ(*expression.FindIn(file, *index, kAlways), test.Found);
+  }
+}
+
+// The real parser's results for texts in ISO-8859-1 and GB18030, told to it: read in the file's
+// encoding, every letter is itself, and both searches find words the file writes in it.
+TEST(Search, ResultsInOtherEncodingsAreReadAndSearched) {
+  struct TCase {
+    const char* File;
+    const char* Encoding;
+    const char* Words;
+    const char* Word;
+    const char* Expression;
+  };
+  const TCase cases[] = {
+      {"english-latin1.par", "ISO-8859-1", "The café near the naïve artist is open .", "café",
+       "^na\\wve$"},
+      {"chinese-gb18030.par", "GB18030", "我们 喜欢 这 本 书 。", "书", "^喜\\w$"},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.File);
+    try {
+      platform::TextToUtf8("", test.Encoding);
+    } catch (const std::runtime_error&) {
+      continue;  // Wine 8 has no GB18030 code page, which Windows has
+    }
+    TResultFile file(QUILLMARK_RESULTS_DATA + std::string(test.File), test.Encoding);
+    const auto index = BuildIndex(file, kAlways);
+    ASSERT_EQ(index->Count(), 1u);
+    const TSentence sentence = ReadSentenceAt(file, *index, 0);
+    EXPECT_EQ(JoinedWords(sentence), test.Words);
+    EXPECT_FALSE(sentence.Dependencies.empty());
+    for (const bool expression : {false, true}) {
+      TSentenceSearch search(expression ? test.Expression : test.Word, expression);
+      EXPECT_EQ(*search.FindIn(file, *index, kAlways), std::vector<std::size_t>{0})
+          << (expression ? test.Expression : test.Word);
+    }
+    TSentenceSearch absent("中文", false);
+    EXPECT_TRUE(absent.FindIn(file, *index, kAlways)->empty());
   }
 }

@@ -28,8 +28,10 @@ double Measure(std::string_view text) {
 
 std::vector<TSentence> RealSentences() {
   std::vector<TSentence> sentences;
-  for (const char* name :
-       {"english.par", "german.par", "chinese.par", "arabic.par", "french.par", "spanish.par"}) {
+  for (const char* name : {"english.par", "german.par", "chinese.par", "arabic.par", "french.par",
+                           "spanish.par", "arabic-brackets.par", "formats/english-wordsAndTags.par",
+                           "formats/english-typedDependencies.par", "formats/english-conll2007.par",
+                           "formats/english-every-format-one-unparsed.par"}) {
     TResultFile file(std::string(QUILLMARK_RESULTS_DATA) + name);
     const auto index = BuildIndex(file, [](std::uint64_t) { return true; });
     for (std::size_t i = 0; i < index->Count(); ++i)
@@ -233,6 +235,39 @@ TEST(Layout, ArcsStayReadableWithAnyPhraseCollapsedAndWithoutTheTree) {
   }
 }
 
+// A file without trees shows what it holds: the tags on one row over the words, or the words
+// alone at the top, with their dependencies under them.
+TEST(Layout, ASentenceWithoutATreeShowsItsTagsOrItsWordsAlone) {
+  struct TCase {
+    const char* File;
+    bool Tags;
+  };
+  for (const TCase test :
+       {TCase{"wordsAndTags", true}, TCase{"conll2007", true}, TCase{"typedDependencies", false}}) {
+    SCOPED_TRACE(test.File);
+    TResultFile file(std::string(QUILLMARK_RESULTS_DATA) + "formats/english-" + test.File + ".par");
+    const auto index = BuildIndex(file, [](std::uint64_t) { return true; });
+    const TSentence sentence = ReadSentence(file.Read(0, index->End(0)));
+    const TTreeLayout layout = LayOut(sentence, {}, nullptr, Measure, {});
+    std::size_t tags = 0, words = 0;
+    for (const TPlacedLabel& label : layout.Labels) {
+      EXPECT_NE(label.Kind, TLabelKind::Phrase);
+      EXPECT_FALSE(label.Text.empty());
+      tags += label.Kind == TLabelKind::Tag;
+      words += label.Kind == TLabelKind::Word;
+    }
+    EXPECT_EQ(words, sentence.Words.size());
+    EXPECT_EQ(tags, test.Tags ? sentence.Words.size() : 0u);
+    EXPECT_EQ(layout.Lines.size(), tags);
+    const TLayoutOptions options;
+    const double wordsY = options.Margin + (test.Tags ? options.LineHeight + options.RowGap : 0);
+    for (const TPlacedLabel& label : layout.Labels)
+      if (label.Kind == TLabelKind::Word) {
+        EXPECT_EQ(label.Y, wordsY) << label.Text;
+      }
+  }
+}
+
 TEST(Layout, EachArcGoesFromItsGovernorToItsDependent) {
   for (const TSentence& sentence : RealSentences()) {
     SCOPED_TRACE(JoinedWords(sentence));
@@ -312,4 +347,30 @@ TEST(Svg, ParsesAsXmlAndHoldsEveryWord) {
     for (const TDependency& dependency : sentence.Dependencies)
       EXPECT_NE(std::find(texts.begin(), texts.end(), dependency.Relation), texts.end());
   }
+}
+
+// Bytes that are not UTF-8 (a Latin-1 result read as UTF-8) still give an SVG of UTF-8 that an
+// XML reader takes, with U+FFFD where such a byte was.
+TEST(Svg, IsUtf8WhateverTheWordsBytes) {
+  const TSentence sentence = ReadSentence("(ROOT (NP (DT the) (NN caf\xE9) (NN \xCE\xD2)))");
+  const std::string svg = WriteSvg(LayOut(sentence, {}, nullptr, Measure, {}), {"Sans", 12});
+  const QByteArray bytes = QByteArray::fromStdString(svg);
+  EXPECT_EQ(QString::fromUtf8(bytes).toUtf8(), bytes);
+  QXmlStreamReader xml(bytes);
+  while (!xml.atEnd()) xml.readNext();
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  EXPECT_NE(svg.find("caf\xEF\xBF\xBD<"), std::string::npos);
+  EXPECT_NE(svg.find("\xEF\xBF\xBD\xEF\xBF\xBD<"), std::string::npos);
+}
+
+// The deepest tree the reader takes is laid out and written within a thread's stack, Windows'
+// included (this runs on the main thread there too).
+TEST(Layout, TheDeepestTreeTheReaderTakesIsLaidOut) {
+  std::string tree;
+  for (int i = 1; i < kMaxTreeDepth; ++i) tree += "(X ";
+  tree += "(NN deep)" + std::string(kMaxTreeDepth - 1, ')');
+  const TSentence sentence = ReadSentence(tree);
+  const TTreeLayout layout = LayOut(sentence, {}, nullptr, Measure, {});
+  EXPECT_EQ(layout.Labels.size(), static_cast<std::size_t>(kMaxTreeDepth) + 1);
+  EXPECT_FALSE(WriteSvg(layout, {"Sans", 12}).empty());
 }

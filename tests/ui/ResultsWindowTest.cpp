@@ -4,7 +4,9 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -51,8 +53,9 @@ class ResultsWindowTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Viewer().Busy(); }, 20000));
     QApplication::processEvents();
   }
-  void OpenFile(const std::string& path) {
+  void OpenFile(const std::string& path, const QString& encoding = QStringLiteral("UTF-8")) {
     driver.answers.resultFiles.push_back(QFile::decodeName(path.c_str()));
+    driver.answers.resultEncodings.push_back(encoding);
     driver.Click("btnViewResults");
     Wait();
   }
@@ -66,7 +69,17 @@ class ResultsWindowTest : public ::testing::Test {
     if (box->isChecked() != expression) QTest::mouseClick(box, Qt::LeftButton);
     auto* edit = Get<QLineEdit>("edtSearch");
     edit->clear();
-    QTest::keyClicks(edit, text);
+    bool ascii = true;
+    for (const QChar c : text) ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+      QTest::keyClicks(edit, text);
+    } else {
+      // Letters beyond the keyboard's come as an input method commits them.
+      edit->setFocus();
+      QInputMethodEvent typed;
+      typed.setCommitString(text);
+      QApplication::sendEvent(edit, &typed);
+    }
     QTest::keyClick(edit, Qt::Key_Return);
     Wait();
   }
@@ -192,6 +205,50 @@ TEST_F(ResultsWindowTest, ExportsSvgAndPng) {
   }));
 }
 
+// The real parser's results for texts in ISO-8859-1 and in GB18030, opened with their encoding
+// chosen in the dialog: listed, searched by word and by expression, and exported as SVG.
+TEST_F(ResultsWindowTest, ResultsInOtherEncodingsAreSearchedAndExported) {
+  struct TCase {
+    const char* File;
+    const char* Encoding;
+    const char* Listed;
+    const char* Word;
+    const char* Expression;
+  };
+  const TCase cases[] = {
+      {"english-latin1.par", "ISO-8859-1", "1  The café near the naïve artist is open .", "café",
+       "^na\\wve$"},
+      {"chinese-gb18030.par", "GB18030", "1  我们 喜欢 这 本 书 。", "书", "^喜\\w$"},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.File);
+    OpenFile(Data(test.File), QString::fromUtf8(test.Encoding));
+    EXPECT_EQ(Get<QListView>("lstSentences")->model()->index(0, 0).data().toString(),
+              QString::fromUtf8(test.Listed));
+    Search(QString::fromUtf8(test.Word), false);
+    EXPECT_EQ(Matches(), "1 of 1 sentence(s)");
+    EXPECT_EQ(Drawn(results::TLabelKind::Word, true), Words{test.Word});
+    Search(QString::fromUtf8(test.Expression), true);
+    EXPECT_EQ(Matches(), "1 of 1 sentence(s)");
+
+    const std::string svgPath = temp.Path() + "/" + test.Encoding + ".svg";
+    driver.answers.exportNames.push_back(QFile::decodeName(svgPath.c_str()));
+    QTest::mouseClick(Get<QPushButton>("btnExportSvg"), Qt::LeftButton);
+    EXPECT_TRUE(driver.Errors().empty());
+    QXmlStreamReader xml(QByteArray::fromStdString(ReadFile(svgPath)));
+    QStringList texts;
+    while (!xml.atEnd())
+      if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("text"))
+        texts.push_back(xml.readElementText());
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_TRUE(texts.contains(QString::fromUtf8(test.Word)));
+  }
+  const auto& dialogs = driver.answers.shown;
+  EXPECT_TRUE(std::any_of(dialogs.begin(), dialogs.end(), [](const ui::TShownDialog& shown) {
+    return shown.objectName == "ResultFileDialog";
+  }));
+}
+
 TEST_F(ResultsWindowTest, SentencesNotParsedAndFilesThatAreNoResults) {
   OpenFile(Data("english-too-long.par"));
   EXPECT_EQ(Viewer().SentenceCount(), 2);
@@ -201,8 +258,9 @@ TEST_F(ResultsWindowTest, SentencesNotParsedAndFilesThatAreNoResults) {
   const std::string notes = temp.Write("notes.txt", "Just a text.\n");
   OpenFile(notes);
   ASSERT_EQ(driver.Errors().size(), 1u);
-  EXPECT_EQ(driver.Errors()[0],
-            "\"" + notes + "\" is not the parser's output: line 1 does not start a tree.");
+  EXPECT_EQ(driver.Errors()[0], "\"" + notes +
+                                    "\" is not the parser's output: it begins with no sentence "
+                                    "of any of its output formats.");
   EXPECT_EQ(Viewer().SentenceCount(), 0);
 }
 
@@ -325,4 +383,18 @@ TEST_F(ResultsWindowTest, ASentenceOfThousandsOfWordsIsLaidOutWhileTheWindowGoes
   Wait();
   EXPECT_EQ(Drawn(results::TLabelKind::Word).front(), "dog");
   EXPECT_EQ(Viewer().Canvas().Layout().Arcs.size(), 5000u);
+}
+
+// A listed text's result is read in the encoding a run with the window's settings writes it in.
+TEST_F(ResultsWindowTest, ADoubleClickReadsTheResultInTheEncodingTheRunWroteIt) {
+  const std::string texts = temp.MakeFolder("texts");
+  const std::string separator(1, platform::PathSeparator());
+  temp.Write("texts" + separator + "cafe.txt", "The caf\xE9 near the na\xEFve artist is open.");
+  fs::copy_file(Data("english-latin1.par"), texts + separator + "cafe.par");
+  auto* encoding = driver.form.findChild<QComboBox*>("cbEncoding");
+  encoding->setCurrentIndex(encoding->findData(QStringLiteral("ISO-8859-1")));
+  driver.ChooseFolder(texts);
+  DoubleClickRow(0);
+  Wait();
+  EXPECT_EQ(Viewer().Sentence().Words[1], "café");
 }
