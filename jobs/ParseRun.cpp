@@ -311,9 +311,8 @@ std::vector<TRunResult> RunResults(const selection::TTextList& list,
                                    const std::string& encoding) {
   if (combinedName) return {{{}, CombinedResultPath(*combinedName), encoding}};
   std::vector<TRunResult> results;
-  for (int i = 0; i < list.Count(); ++i)
-    if (list.Entry(i).Checked)
-      results.push_back({list.Entry(i).Path, names.Of(list.Entry(i).Path), encoding});
+  for (record::TRunText& text : RunTexts(list, names))
+    results.push_back({std::string(text.Text), std::move(text.Result), encoding});
   return results;
 }
 
@@ -428,7 +427,8 @@ void ParseRun(selection::TTextList& list, const TRunSettings& settings, TWindowO
   for (const TWorkerScript& script : scripts) commandLines.push_back(script.CommandLine);
   const TCommandCoverage coverage(scripts, settings.OneFile, texts);
   // Per-file results go to the record of finished texts as each text ends.
-  // The record goes first, as its thread may still be writing into the run's note.
+  // `finished` comes after `live` so that it ends first: its thread may still be writing the run's
+  // note.
   std::optional<TLiveRun> live;
   std::optional<record::TRunRecord> finished;
   if (!settings.OneFile) {

@@ -8,9 +8,8 @@
 namespace record {
 
 // Which listed texts, by row, have no finished, unchanged result in the record under the name a
-// run now gives it (see TResultNames). Only
-// reads the list, so it may run beside a window that shows it; `goOn` may stop it, which leaves
-// the answer empty.
+// run now gives it (see TResultNames). Only reads the list, so it may run beside a window that
+// shows it; `goOn` may stop it, which leaves the answer empty.
 std::vector<bool> FindUnparsed(const selection::TTextList& list, const TFinishedTexts& finished,
                                const TGoOn& goOn = {});
 

@@ -69,10 +69,14 @@ class TLayouter {
       slotOfWord_[word] = static_cast<int>(word);
     slots_ = static_cast<int>(sentence_.Words.size());
     PlanArcs();
+    // A result without tags (dependencies alone) gives its words nodes without labels.
     std::vector<int> tagOf(sentence_.Words.size(), -1);
+    bool anyTag = false;
     for (std::size_t node = 0; node < sentence_.Nodes.size(); ++node)
-      if (sentence_.Nodes[node].Word >= 0)
+      if (sentence_.Nodes[node].Word >= 0 && !sentence_.Nodes[node].Label.empty()) {
         tagOf[static_cast<std::size_t>(sentence_.Nodes[node].Word)] = static_cast<int>(node);
+        anyTag = true;
+      }
     const auto tagText = [&](std::size_t word) {
       return tagOf[word] >= 0 ? sentence_.Nodes[static_cast<std::size_t>(tagOf[word])].Label
                               : std::string();
@@ -99,8 +103,9 @@ class TLayouter {
       }
     }
     layout_.Width = right;
-    layout_.Height = 2 * options_.LineHeight;
-    AddArcs(2 * options_.LineHeight + options_.Gap / 2);
+    const double rows = anyTag ? 2 : 1;
+    layout_.Height = rows * options_.LineHeight;
+    AddArcs(rows * options_.LineHeight + options_.Gap / 2);
     Frame();
     return std::move(layout_);
   }

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <future>
 
+#include "jobs/ParserInterface.h"
 #include "platform/platform.h"
 #include "ui/BackgroundWork.h"
 #include "ui/DisplayText.h"
@@ -58,7 +59,7 @@ std::optional<std::string> ModelFromArchive(TQtDesktop& desktop, QWidget* owner,
   const auto chosen = desktop.ChooseArchiveModel(archive, models.Models());
   if (!chosen) return std::nullopt;
   const std::string folder =
-      platform::UserDataFolder() + "models" + std::string(1, platform::PathSeparator());
+      platform::UserDataFolder() + std::string(jobs::kModelsFolder) + platform::PathSeparator();
   return WithProgress(
       owner, QStringLiteral("Unpacking %1...").arg(ToDisplay(models.Models()[*chosen].FileName)),
       control, [&] { return models.Unpack(*chosen, folder); });

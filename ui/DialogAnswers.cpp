@@ -44,6 +44,7 @@ std::optional<int> TDialogAnswers::Answer(QDialog& dialog, const QListWidget& li
   TShownDialog& record = shown.emplace_back();
   record.objectName = dialog.objectName();
   record.title = dialog.windowTitle();
+  record.owner = dialog.parentWidget();
   for (int row = 0; row < list.count(); ++row) record.items << list.item(row)->text();
   if (listChoices.empty()) return std::nullopt;
   const std::optional<QString> answer = listChoices.front();

@@ -41,14 +41,14 @@ class TQtDesktop : public selection::TPrompts {
   // Which of the models listed in `archive` to load; nothing when cancelled.
   std::optional<std::size_t> ChooseArchiveModel(
       const std::string& archive, const std::vector<modelarchive::TArchiveModel>& models);
-  // The parser's result to view, and the name to export a picture or text under, with a filter
-  // such as "SVG picture (*.svg)"; nothing when cancelled.
   // A result to view, and the encoding it is in, chosen beside it (UTF-8 unless changed).
   struct TChosenResult {
     std::string Path;
     std::string Encoding;
   };
   std::optional<TChosenResult> ChooseResultFile(const std::string& initialFolder);
+  // The name to export a picture or text under, with a filter such as "SVG picture (*.svg)";
+  // nothing when cancelled.
   std::optional<std::string> ChooseExportName(const std::string& initialName,
                                               const QString& filter);
   void OpenFolder(const std::string& path);

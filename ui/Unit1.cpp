@@ -284,13 +284,15 @@ void TForm1::btnSelAllClick() {
 
 void TForm1::btnSelUnparsedClick() {
   // A million recorded texts take seconds to read and check: a dialog shows how far it is, offers
-  // Cancel, and keeps the list from changing under the reading while the window still draws.
+  // Cancel, and keeps the list from changing under the reading while the window still draws. It
+  // shows at once, as the list must not change from the first moment.
+  if (unparsedWork_.Running()) return;
   auto* progress = new QProgressDialog(QStringLiteral("Looking for the texts not parsed..."),
                                        QStringLiteral("Cancel"), 0, 1000, this);
   progress->setObjectName(QStringLiteral("dlgUnparsed"));
   progress->setWindowTitle(QStringLiteral("Select Unparsed"));
   progress->setWindowModality(Qt::WindowModal);
-  progress->setMinimumDuration(300);
+  progress->setMinimumDuration(0);
   progress->setAutoReset(false);
   progress->setValue(0);
   connect(progress, &QProgressDialog::canceled, &unparsedWork_, &ui::TBackgroundWork::Stop);

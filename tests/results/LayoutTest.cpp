@@ -265,6 +265,17 @@ TEST(Layout, ASentenceWithoutATreeShowsItsTagsOrItsWordsAlone) {
       if (label.Kind == TLabelKind::Word) {
         EXPECT_EQ(label.Y, wordsY) << label.Text;
       }
+    // Without the tree the same: a tag under each word where the file has them, nothing else.
+    TLayoutOptions wordsOnly;
+    wordsOnly.Tree = false;
+    const TTreeLayout flat = LayOut(sentence, {}, nullptr, Measure, wordsOnly);
+    std::size_t flatTags = 0;
+    for (const TPlacedLabel& label : flat.Labels) {
+      EXPECT_FALSE(label.Text.empty());
+      flatTags += label.Kind == TLabelKind::Tag;
+    }
+    EXPECT_EQ(flatTags, tags);
+    EXPECT_EQ(flat.Arcs.size(), sentence.Dependencies.size());
   }
 }
 

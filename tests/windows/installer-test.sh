@@ -43,12 +43,13 @@ windows_path() { output_of winepath -w "$1"; }
 # Every path in the prefix's drive C:, except the temporary folders: the uninstaller runs from a
 # copy of itself there, which removes itself but leaves its empty folder. Also except the INF
 # caches that Wine's own device set-up writes whenever it gets round to it, on a busy machine
-# while the installer runs. And except the record of finished texts that the installed program's
-# run adds to the user's data folder, which is the user's and stays.
+# while the installer runs. And except the record of finished texts, its lock and the notes of
+# runs that the installed program's run adds to the user's data folder, which are the user's and
+# stay.
 snapshot() {
   (cd "$WINEPREFIX/drive_c" &&
     find . | grep -Ev '^\./users/[^/]+/(AppData/Local/)?Temp/|^\./windows/inf/[^/]*\.pnf$' |
-    grep -Ev '^\./users/[^/]+/AppData/Local/Quillmark/finished-texts$' | sort)
+    grep -Ev '^\./users/[^/]+/AppData/Local/Quillmark/(finished-texts(\.lock|\.kept)?|runs(/.*)?)$' | sort)
 }
 
 if [ "$step" = install ]; then
