@@ -19,6 +19,7 @@
 #include "QuietWindow.h"
 #include "jobs/ParseRun.h"
 #include "record/FinishedTexts.h"
+#include "record/ResultNames.h"
 #include "record/RunRecord.h"
 #include "record/SelectUnparsed.h"
 
@@ -31,9 +32,10 @@ double AllocatedBytes() {
   return static_cast<double>(info.uordblks + info.hblkhd);
 }
 
-// The corpus recorded as finished by one run, each text being its own result, so that no second
-// million files is needed: a check is still one stat of the text and one of its result.
-// Removed with what lies beside it when the program ends.
+// The corpus recorded as finished by one run, each result a hard link to its text, so that no
+// second million files' contents are needed: a check is still one stat of the text and one of its
+// result. The journal is removed with what lies beside it when the program ends; the links stay
+// with the corpus for the next run.
 struct TJournal {
   std::string Path = "/tmp/quillmark-bench-million-" + std::to_string(::getpid());
   ~TJournal() {
@@ -45,12 +47,16 @@ const std::string& MillionJournal() {
   static const TJournal journal;
   static const bool made = [](const std::string& path) {
     selection::TTextList& list = bench::CorpusList();
+    const record::TResultNames results(list, '/');
     std::string lines;
     for (int i = 0; i < list.Count(); ++i) {
       const std::string& text = list.Entry(i).Path;
+      const std::string result = results.Of(text);
+      std::error_code exists;
+      fs::create_hard_link(text, result, exists);
       const platform::TFileStamp stamp = *platform::FileStamp(text);
       record::AppendFinished(lines, text,
-                             {.Result = text, .TextStamp = stamp, .ResultStamp = stamp});
+                             {.Result = result, .TextStamp = stamp, .ResultStamp = stamp});
     }
     platform::AppendDurably(path, lines);
     // As a journal that grew to this is: rewritten once on the way.
