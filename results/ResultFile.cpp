@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
-#include <vector>
 
 #include "platform/platform.h"
 
@@ -19,6 +20,26 @@ TResultFile::TResultFile(std::string path, std::string encoding)
                              (errno ? std::strerror(errno) : "It cannot be read."));
   stream_.seekg(0, std::ios::end);
   size_ = static_cast<std::uint64_t>(stream_.tellg());
+}
+
+void TReadBlock::TFree::operator()(char* room) const {
+#if defined(_WIN32)
+  _aligned_free(room);
+#else
+  std::free(room);
+#endif
+}
+
+void TReadBlock::Grow(std::size_t size) {
+  if (room_ && size <= size_) return;
+  const std::size_t bytes = (kLead + size + kPage - 1) / kPage * kPage;
+#if defined(_WIN32)
+  room_.reset(static_cast<char*>(_aligned_malloc(bytes, kPage)));
+#else
+  room_.reset(static_cast<char*>(std::aligned_alloc(kPage, bytes)));
+#endif
+  if (!room_) throw std::bad_alloc();
+  size_ = bytes - kLead;
 }
 
 std::size_t TResultFile::ReadInto(std::uint64_t offset, char* buffer, std::size_t length) {
@@ -37,13 +58,13 @@ std::string TResultFile::Read(std::uint64_t offset, std::size_t length) {
 }
 
 std::uint64_t TResultFile::LineOf(std::uint64_t offset) {
-  std::vector<char> block(kBlockSize);
+  TReadBlock block(kBlockSize);
   std::uint64_t line = 1;
   for (std::uint64_t at = 0; at < offset;) {
     const std::size_t got =
-        ReadInto(at, block.data(), std::min<std::uint64_t>(block.size(), offset - at));
+        ReadInto(at, block.Data(), std::min<std::uint64_t>(kBlockSize, offset - at));
     if (got == 0) break;
-    line += static_cast<std::uint64_t>(std::count(block.data(), block.data() + got, '\n'));
+    line += static_cast<std::uint64_t>(std::count(block.Data(), block.Data() + got, '\n'));
     at += got;
   }
   return line;

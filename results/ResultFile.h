@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,27 @@ namespace results {
 
 // The size of the blocks a whole file is read in.
 inline constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+
+// Room that blocks of a file are read into, with one byte before it for the byte that came before
+// the block. Where it lies matters: on some processors the kernel copies from the page cache
+// several times slower into a place a few bytes past a page's start than into one a cache line in.
+class TReadBlock {
+ public:
+  explicit TReadBlock(std::size_t size) { Grow(size); }
+  char* Data() { return room_.get() + kLead; }
+  std::size_t Size() const { return size_; }
+  // Makes room for at least `size` bytes; what the room held is lost.
+  void Grow(std::size_t size);
+
+ private:
+  static constexpr std::size_t kPage = 4096;
+  static constexpr std::size_t kLead = 64;
+  struct TFree {
+    void operator()(char* room) const;
+  };
+  std::unique_ptr<char, TFree> room_;
+  std::size_t size_ = 0;
+};
 
 class TResultFile {
  public:

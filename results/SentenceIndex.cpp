@@ -8,31 +8,72 @@
 #include "results/Sentence.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace results {
 namespace {
 
+// Adds `base + k + 1` for each bit k of `bits`, lowest first.
+void AddBits(std::uint64_t bits, std::uint64_t base, std::vector<std::uint64_t>& begins) {
+  for (; bits != 0; bits &= bits - 1)
+    begins.push_back(base + static_cast<unsigned>(__builtin_ctzll(bits)) + 1);
+}
+
+#if defined(__SSE2__)
+// Bit k set where block[k] is "\n" and block[k + 1] is "(", for k below 64.
+std::uint64_t OpeningsSse2(const char* block) {
+  const __m128i newline = _mm_set1_epi8('\n');
+  const __m128i open = _mm_set1_epi8('(');
+  std::uint64_t bits = 0;
+  for (int part = 0; part < 4; ++part) {
+    const char* at = block + 16 * part;
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+    bits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpeq_epi8(here, newline), _mm_cmpeq_epi8(next, open))))}
+            << (16 * part);
+  }
+  return bits;
+}
+
+std::size_t FindOpeningsSse2(const char* block, std::size_t length, std::uint64_t base,
+                             std::vector<std::uint64_t>& begins) {
+  std::size_t i = 0;
+  for (; i + 64 <= length; i += 64) AddBits(OpeningsSse2(block + i), base + i, begins);
+  return i;
+}
+
+// As OpeningsSse2, for k below 32.
+[[gnu::target("avx2")]] std::uint32_t OpeningsAvx2(const char* block) {
+  const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+  const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 1));
+  return static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(here, _mm256_set1_epi8('\n')),
+                                            _mm256_cmpeq_epi8(next, _mm256_set1_epi8('(')))));
+}
+
+[[gnu::target("avx2")]] std::size_t FindOpeningsAvx2(const char* block, std::size_t length,
+                                                     std::uint64_t base,
+                                                     std::vector<std::uint64_t>& begins) {
+  std::size_t i = 0;
+  for (; i + 64 <= length; i += 64)
+    AddBits(OpeningsAvx2(block + i) | std::uint64_t{OpeningsAvx2(block + i + 32)} << 32, base + i,
+            begins);
+  return i;
+}
+#endif
+
 // Adds the offsets of the "(" that follow a "\n" at block[0, length), where block[0] is the byte at
-// `base`; block[length] is the last byte looked at.
+// `base`; block[length] is the last byte looked at. Sixty-four places at a time, with the widest
+// compares the processor has: most stretches hold no sentence start at all.
 void FindLineOpenings(const char* block, std::size_t length, std::uint64_t base,
                       std::vector<std::uint64_t>& begins) {
   std::size_t i = 0;
 #if defined(__SSE2__)
-  // Sixteen places at a time; most chunks hold no sentence start at all.
-  const __m128i newline = _mm_set1_epi8('\n');
-  const __m128i open = _mm_set1_epi8('(');
-  for (; i + 16 <= length; i += 16) {
-    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i + 1));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, newline)) &
-                                          _mm_movemask_epi8(_mm_cmpeq_epi8(next, open)));
-    while (mask != 0) {
-      begins.push_back(base + i + static_cast<unsigned>(__builtin_ctz(mask)) + 1);
-      mask &= mask - 1;
-    }
-  }
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  i = avx2 ? FindOpeningsAvx2(block, length, base, begins)
+           : FindOpeningsSse2(block, length, base, begins);
 #endif
   for (; i < length; ++i)
     if (block[i] == '\n' && block[i + 1] == '(') begins.push_back(base + i + 1);
@@ -67,6 +108,8 @@ class TSentenceStarts {
 
   // Only lines that begin with "(" can begin a sentence.
   bool TreesOnly() const { return first_ == TLineKind::Tree; }
+  // Every line that begins with "(" begins a sentence: a tree printed once, or "(())".
+  bool EveryOpeningStarts() const { return TreesOnly() && !twice_; }
 
   // Keeps those of `lines`, whose beginnings are at block(0, length], that begin sentences;
   // block[0] is the byte at `base`.
@@ -154,7 +197,8 @@ bool ScanSentenceBegins(TResultFile& file,
                         const std::function<bool(std::uint64_t)>& goOn) {
   // A block, with the byte before it in front: a newline that ends one block may start a line
   // that the next block opens.
-  std::vector<char> buffer(kBlockSize + 1);
+  TReadBlock block(kBlockSize);
+  char* const buffer = block.Data() - 1;
   std::vector<std::uint64_t> begins;
   // Lines are found by their bytes, as in every encoding that keeps ASCII's.
   if (file.Encoding() == "UTF-16")
@@ -163,11 +207,11 @@ bool ScanSentenceBegins(TResultFile& file,
   std::optional<TSentenceStarts> starts;
   buffer[0] = '\n';  // the file's start starts a line
   for (std::uint64_t offset = 0;;) {
-    const std::size_t length = file.ReadInto(offset, buffer.data() + 1, kBlockSize);
+    const std::size_t length = file.ReadInto(offset, block.Data(), kBlockSize);
     if (length == 0) break;
     if (!starts) {
       try {
-        starts.emplace(file, std::string_view(buffer.data() + 1, length));
+        starts.emplace(file, std::string_view(block.Data(), length));
       } catch (const TFormatError&) {
         throw std::runtime_error("\"" + file.Path() +
                                  "\" is not the parser's output: it begins with no sentence of "
@@ -176,11 +220,11 @@ bool ScanSentenceBegins(TResultFile& file,
     }
     begins.clear();
     if (starts->TreesOnly()) {
-      FindLineOpenings(buffer.data(), length, offset - 1, begins);
+      FindLineOpenings(buffer, length, offset - 1, begins);
     } else {
-      FindLines(buffer.data(), length, offset - 1, begins);
+      FindLines(buffer, length, offset - 1, begins);
     }
-    starts->Keep(buffer.data(), length, offset - 1, begins);
+    if (!starts->EveryOpeningStarts()) starts->Keep(buffer, length, offset - 1, begins);
     if (!begins.empty()) found(begins);
     offset += length;
     if (!goOn(offset)) return false;

@@ -63,8 +63,8 @@ class TSentenceTexts {
   // The block of the file from `start` on.
   std::string_view Load(std::uint64_t start) {
     start_ = start;
-    length_ = file_.ReadInto(start, block_.data(), block_.size());
-    return {block_.data(), length_};
+    length_ = file_.ReadInto(start, block_.Data(), block_.Size());
+    return {block_.Data(), length_};
   }
 
   // Whether the block loaded last holds all of sentence `number`.
@@ -80,10 +80,10 @@ class TSentenceTexts {
     if (!Holds(number)) {
       // SentenceBytes refuses a sentence that long.
       if (end - begin > kMaxSentenceBytes) return converted_ = SentenceBytes(file_, index_, number);
-      if (end - begin > block_.size()) block_.resize(static_cast<std::size_t>(end - begin));
+      block_.Grow(static_cast<std::size_t>(end - begin));
       Load(begin);
     }
-    const std::string_view bytes(block_.data() + (begin - start_),
+    const std::string_view bytes(block_.Data() + (begin - start_),
                                  static_cast<std::size_t>(end - begin));
     if (utf8_) return bytes;
     return converted_ = platform::TextToUtf8(bytes, file_.Encoding());
@@ -92,7 +92,7 @@ class TSentenceTexts {
  private:
   TResultFile& file_;
   const TSentenceIndex& index_;
-  std::vector<char> block_;
+  TReadBlock block_;
   std::uint64_t start_ = 0;
   std::size_t length_ = 0;
   bool utf8_;
