@@ -15,9 +15,11 @@ TLineKind KindOfLine(std::string_view head) {
   while (digits < head.size() && head[digits] >= '0' && head[digits] <= '9') ++digits;
   if (digits > 0 && digits < head.size() && head[digits] == '\t') return TLineKind::ConllRow;
   // A relation's name holds no blank and no "/", which every tagged word holds.
-  const std::size_t first = head.find_first_of("( \t/");
-  if (first != std::string_view::npos && first > 0 && head[first] == '(')
-    return TLineKind::Dependency;
+  for (std::size_t at = 0; at < head.size(); ++at) {
+    const char c = head[at];
+    if (c == '(') return TLineKind::Dependency;
+    if (c == ' ' || c == '\t' || c == '/') break;
+  }
   return TLineKind::WordsAndTags;
 }
 

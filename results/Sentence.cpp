@@ -1,7 +1,9 @@
 #include "results/Sentence.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "results/PrintedLines.h"
@@ -9,7 +11,30 @@
 namespace results {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// What the tree reader stops at, byte by byte, looked up rather than compared in turn.
+enum : unsigned char { kBlank = 1, kOpen = 2, kClose = 4, kSolid = 8 };
+constexpr std::array<unsigned char, 256> kByteKinds = [] {
+  std::array<unsigned char, 256> kinds{};
+  kinds.fill(kSolid);
+  for (const char blank : {' ', '\t', '\r', '\n'})
+    kinds[static_cast<unsigned char>(blank)] = kBlank;
+  kinds['('] = kOpen | kSolid;
+  kinds[')'] = kClose | kSolid;
+  return kinds;
+}();
+
+bool IsAny(char c, unsigned kinds) {
+  return (kByteKinds[static_cast<unsigned char>(c)] & kinds) != 0;
+}
+bool IsBlank(char c) { return IsAny(c, kBlank); }
+
+// Where `c` first stands in `text` from `from` on. The stretches looked through are a few bytes
+// long, where a plain loop is quicker than a call to memchr.
+std::size_t FindNear(std::string_view text, char c, std::size_t from = 0) {
+  for (std::size_t at = from; at < text.size(); ++at)
+    if (text[at] == c) return at;
+  return std::string_view::npos;
+}
 
 [[noreturn]] void NotOutput(std::size_t offset) {
   throw TFormatError(offset, "This line is not the parser's output.");
@@ -49,7 +74,20 @@ class TTreeReader {
                        at_ >= bytes_.size() ? "The file ends inside this sentence's tree." : what);
   }
   void SkipBlanks() {
-    while (at_ < bytes_.size() && IsBlank(bytes_[at_])) ++at_;
+    // A tree's lines are indented two spaces a level: eight at a time first.
+    constexpr std::uint64_t kEightSpaces = 0x2020202020202020;
+    std::size_t at = at_;
+    for (std::uint64_t eight = 0; at + 8 <= bytes_.size(); at += 8) {
+      std::memcpy(&eight, bytes_.data() + at, 8);
+      if (eight != kEightSpaces) break;
+    }
+    at_ = Find(at, kSolid);
+  }
+  // The first place from `at` on with a byte of `kinds`, or the end. Not a loop on at_: a byte
+  // read through a char may be any member, so at_ would be written back before every read.
+  std::size_t Find(std::size_t at, unsigned kinds) const {
+    while (at < bytes_.size() && !IsAny(bytes_[at], kinds)) ++at;
+    return at;
   }
   char Peek() const {
     if (at_ >= bytes_.size()) Fail({});
@@ -65,7 +103,7 @@ class TTreeReader {
            " levels deep, deeper than the parser writes.");
     ++at_;
     const std::size_t start = at_;
-    while (at_ < bytes_.size() && !IsBlank(bytes_[at_]) && bytes_[at_] != '(') ++at_;
+    at_ = Find(at_, kBlank | kOpen);
     if (at_ == start) Fail("A label is missing here.");
     sink_.Open(bytes_.substr(start, at_ - start));
     ++depth_;
@@ -74,7 +112,7 @@ class TTreeReader {
     const bool phrase = Peek() == '(' && at_ + 1 < bytes_.size() && bytes_[at_ + 1] != ')';
     if (phrase || (Peek() == ')' && !IsBlank(bytes_[at_ - 1]))) return;
     const std::size_t word = at_++;
-    while (at_ < bytes_.size() && !IsBlank(bytes_[at_]) && bytes_[at_] != ')') ++at_;
+    at_ = Find(at_, kBlank | kClose);
     sink_.Word(bytes_.substr(word, at_ - word));
     lastHasWord_ = true;
     SkipBlanks();
@@ -133,29 +171,16 @@ class TTreeLooker {
 };
 
 // "word-12" or a copy "word-12'": the number after the last "-", and the word before it.
-bool ReadWordNumber(std::string_view part, int& number, std::string_view* word = nullptr) {
+bool ReadWordNumber(std::string_view part, int& number, std::string_view& word) {
   while (!part.empty() && part.back() == '\'') part.remove_suffix(1);
-  const std::size_t dash = part.rfind('-');
-  if (dash == std::string_view::npos || dash + 1 == part.size() || part.size() - dash > 8)
+  std::size_t dash = part.size();
+  while (dash > 0 && part[dash - 1] >= '0' && part[dash - 1] <= '9') --dash;
+  if (dash == 0 || dash == part.size() || part[dash - 1] != '-' || part.size() - dash > 7)
     return false;
   number = 0;
-  for (const char digit : part.substr(dash + 1)) {
-    if (digit < '0' || digit > '9') return false;
-    number = number * 10 + (digit - '0');
-  }
-  if (word) *word = part.substr(0, dash);
+  for (const char digit : part.substr(dash)) number = number * 10 + (digit - '0');
+  word = part.substr(0, dash - 1);
   return true;
-}
-
-// Where the governor ends in "governor-i, dependent-j": the first ", " after a word number. Words
-// may hold ", " themselves ("punct(sat-3, ,-4)").
-std::size_t GovernorEnd(std::string_view pair) {
-  for (std::size_t comma = pair.find(", "); comma != std::string_view::npos;
-       comma = pair.find(", ", comma + 1)) {
-    int number = 0;
-    if (ReadWordNumber(pair.substr(0, comma), number)) return comma;
-  }
-  return std::string_view::npos;
 }
 
 // A word as the dependencies or the CoNLL rows number it, before it is placed among the words.
@@ -197,15 +222,20 @@ struct TBlocks {
 
 void ReadDependency(std::string_view line, std::size_t lineStart, TBlocks& blocks) {
   const auto fail = [&] { throw TFormatError(lineStart, "This line is not a typed dependency."); };
-  const std::size_t open = line.find('(');
+  const std::size_t open = FindNear(line, '(');
   if (open == 0 || open == std::string_view::npos || line.back() != ')') fail();
   const std::string_view pair = line.substr(open + 1, line.size() - open - 2);
-  const std::size_t split = GovernorEnd(pair);
   TNumberedDependency dependency{line.substr(0, open), 0, 0, lineStart};
   std::string_view governor, dependent;
+  // The governor ends at the first ", " after a word number: words may hold ", " themselves
+  // ("punct(sat-3, ,-4)").
+  std::size_t split = FindNear(pair, ',');
+  for (; split != std::string_view::npos; split = FindNear(pair, ',', split + 1))
+    if (split + 1 < pair.size() && pair[split + 1] == ' ' &&
+        ReadWordNumber(pair.substr(0, split), dependency.Governor, governor))
+      break;
   if (split == std::string_view::npos ||
-      !ReadWordNumber(pair.substr(0, split), dependency.Governor, &governor) ||
-      !ReadWordNumber(pair.substr(split + 2), dependency.Dependent, &dependent) ||
+      !ReadWordNumber(pair.substr(split + 2), dependency.Dependent, dependent) ||
       dependency.Dependent < 1)
     fail();
   if (dependency.Governor > 0) blocks.Named.push_back({dependency.Governor, governor, {}});
