@@ -154,7 +154,7 @@ bool TArcPlan::Widen(const std::vector<double>& slotX) {
 void TArcPlan::WidenFully() {
   for (const TArc& arc : arcs_) {
     if (arc.Low == arc.High) continue;
-    for (const auto [slot, offset] : {std::pair{arc.Low, arc.LowEnd}, {arc.High, -arc.HighEnd}}) {
+    for (const auto& [slot, offset] : {std::pair{arc.Low, arc.LowEnd}, {arc.High, -arc.HighEnd}}) {
       double& extra = extra_[static_cast<std::size_t>(slot)];
       extra = std::max(
           extra, offset * options_.ArcEndStep + arc.LabelWidth / 2 + options_.ArcLabelPadding);

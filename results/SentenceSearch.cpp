@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <stdexcept>
 
 #include "platform/platform.h"
@@ -22,6 +25,10 @@ constexpr std::uint32_t kMatchLimit = 10'000'000;
 // filter's do.
 constexpr std::size_t kJitStackStart = 32 * 1024;
 constexpr std::size_t kJitStackMaximum = 1024 * 1024;
+
+// A file is searched by as many cores as it has stretches of this size, and at most this many.
+constexpr std::uint64_t kLeastPartBytes = 8 << 20;
+constexpr std::uint64_t kMostParts = 8;
 
 // How much of a word a message shows: a word may be megabytes long.
 constexpr std::size_t kShownWordBytes = 80;
@@ -54,16 +61,23 @@ std::size_t RarestByte(const std::string& needle, std::string_view sample) {
   return rarest;
 }
 
-// Sentences' texts in UTF-8, in rising order, read from the file in blocks rather than one by one.
+// Sentences' texts in UTF-8, in rising order, read from the file in blocks rather than one by one;
+// no block reaches past `end`, where the sentences searched end.
 class TSentenceTexts {
  public:
-  TSentenceTexts(TResultFile& file, const TSentenceIndex& index)
-      : file_(file), index_(index), block_(kBlockSize), utf8_(file.Encoding() == "UTF-8") {}
+  TSentenceTexts(TResultFile& file, const TSentenceIndex& index, std::uint64_t end)
+      : file_(file),
+        index_(index),
+        block_(kBlockSize),
+        end_(end),
+        utf8_(file.Encoding() == "UTF-8") {}
 
   // The block of the file from `start` on.
   std::string_view Load(std::uint64_t start) {
     start_ = start;
-    length_ = file_.ReadInto(start, block_.Data(), block_.Size());
+    length_ = file_.ReadInto(
+        start, block_.Data(),
+        static_cast<std::size_t>(std::min<std::uint64_t>(block_.Size(), end_ - start)));
     return {block_.Data(), length_};
   }
 
@@ -93,6 +107,7 @@ class TSentenceTexts {
   TResultFile& file_;
   const TSentenceIndex& index_;
   TReadBlock block_;
+  std::uint64_t end_;
   std::uint64_t start_ = 0;
   std::size_t length_ = 0;
   bool utf8_;
@@ -185,15 +200,80 @@ bool TSentenceSearch::MatchesRead(std::string_view text) {
 std::optional<std::vector<std::size_t>> TSentenceSearch::FindIn(
     TResultFile& file, const TSentenceIndex& index,
     const std::function<bool(std::uint64_t)>& goOn) {
-  if (!expression_) return FindWord(file, index, goOn);
-  TSentenceTexts texts(file, index);
+  // Each core searches a stretch of sentences of its own, with its own search and its own handle
+  // on the file: checking every sentence a common word is in takes longer than reading them.
+  const std::size_t parts = static_cast<std::size_t>(std::clamp<std::uint64_t>(
+      std::min<std::uint64_t>(std::thread::hardware_concurrency(), kMostParts), 1,
+      std::max<std::uint64_t>(1, index.FileSize() / kLeastPartBytes)));
+  const auto range = [&](std::size_t part) {
+    return TSentenceRange{index.Count() * part / parts, index.Count() * (part + 1) / parts};
+  };
+  if (parts == 1) return FindInRange(file, index, range(0), goOn);
+
+  std::atomic<bool> stop = false;
+  std::vector<std::atomic<std::uint64_t>> searched(parts);
+  const auto total = [&] {
+    std::uint64_t bytes = 0;
+    for (const auto& part : searched) bytes += part.load();
+    return bytes;
+  };
+  std::vector<std::optional<std::vector<std::size_t>>> found(parts);
+  std::vector<std::exception_ptr> errors(parts);
+  std::vector<std::future<void>> others;
+  for (std::size_t part = 1; part < parts; ++part)
+    others.push_back(std::async(std::launch::async, [&, part] {
+      try {
+        TSentenceSearch search(text_, expression_ != nullptr);
+        TResultFile own(file.Path(), file.Encoding());
+        found[part] = search.FindInRange(own, index, range(part), [&](std::uint64_t bytes) {
+          searched[part] = bytes;
+          return !stop;
+        });
+      } catch (...) {
+        errors[part] = std::current_exception();
+        stop = true;
+      }
+    }));
+  // Only this thread tells `goOn`, which may belong to a window's worker.
+  const auto goOnAll = [&] {
+    if (!stop && !goOn(total())) stop = true;
+    return !stop;
+  };
+  try {
+    found[0] = FindInRange(file, index, range(0), [&](std::uint64_t bytes) {
+      searched[0] = bytes;
+      return goOnAll();
+    });
+  } catch (...) {
+    errors[0] = std::current_exception();
+    stop = true;
+  }
+  for (std::future<void>& other : others)
+    while (other.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) goOnAll();
+  for (const std::exception_ptr& error : errors)
+    if (error) std::rethrow_exception(error);
+  std::vector<std::size_t> all;
+  for (const auto& part : found) {
+    if (!part) return std::nullopt;
+    all.insert(all.end(), part->begin(), part->end());
+  }
+  return all;
+}
+
+std::optional<std::vector<std::size_t>> TSentenceSearch::FindInRange(
+    TResultFile& file, const TSentenceIndex& index, TSentenceRange range,
+    const std::function<bool(std::uint64_t)>& goOn) {
+  if (range.First == range.Last) return std::vector<std::size_t>{};
+  if (!expression_) return FindWord(file, index, range, goOn);
+  TSentenceTexts texts(file, index, index.End(range.Last - 1));
   std::vector<std::size_t> found;
-  for (std::size_t sentence = 0; sentence < index.Count(); ++sentence) {
+  for (std::size_t sentence = range.First; sentence < range.Last; ++sentence) {
     try {
       if (MatchesRead(texts.Text(sentence))) found.push_back(sentence);
     } catch (const TFormatError&) {
     }
-    if (sentence % 1024 == 1023 && !goOn(index.End(sentence))) return std::nullopt;
+    if (sentence % 1024 == 1023 && !goOn(index.End(sentence) - index.Begin(range.First)))
+      return std::nullopt;
   }
   return found;
 }
@@ -204,9 +284,8 @@ std::optional<std::vector<std::size_t>> TSentenceSearch::FindIn(
 // checked as the reader reads it, so that one that is not the parser's output, or holds the bytes
 // elsewhere, is no find.
 std::optional<std::vector<std::size_t>> TSentenceSearch::FindWord(
-    TResultFile& file, const TSentenceIndex& index,
+    TResultFile& file, const TSentenceIndex& index, TSentenceRange range,
     const std::function<bool(std::uint64_t)>& goOn) {
-  if (index.Count() == 0) return std::vector<std::size_t>{};
   bool trees = false;
   try {
     trees = ReadSentence(SentenceBytes(file, index, 0)).HasTree;
@@ -216,14 +295,16 @@ std::optional<std::vector<std::size_t>> TSentenceSearch::FindWord(
   const std::optional<std::string> word = platform::Utf8ToText(text_, file.Encoding());
   if (!word) return std::vector<std::size_t>{};
   const std::string needle = trees ? " " + *word + ")" : *word;
-  TSentenceTexts texts(file, index);
+  const std::uint64_t first = index.Begin(range.First);
+  const std::uint64_t end = index.End(range.Last - 1);
+  TSentenceTexts texts(file, index, end);
   std::vector<std::size_t> found;
   std::size_t rare = 0;
-  std::uint64_t skipTo = 0;  // finds before this are in a sentence checked already
-  for (std::uint64_t start = 0;;) {
+  std::uint64_t skipTo = first;  // finds before this are in a sentence checked already
+  for (std::uint64_t start = first;;) {
     const std::string_view block = texts.Load(start);
     const std::size_t length = block.size();
-    if (start == 0) rare = RarestByte(needle, block);
+    if (start == first) rare = RarestByte(needle, block);
     for (std::size_t at = static_cast<std::size_t>(std::max(skipTo, start) - start);
          at + needle.size() <= length;) {
       const char* hit = static_cast<const char*>(
@@ -246,10 +327,10 @@ std::optional<std::vector<std::size_t>> TSentenceSearch::FindWord(
       if (skipTo >= start + length) break;
       at = static_cast<std::size_t>(skipTo - start);
     }
-    if (length < kBlockSize) return found;
+    if (start + length >= end || length == 0) return found;
     // The next block repeats the end of this one, where a find may have begun.
-    start = std::max(start + length - (needle.size() - 1), skipTo);
-    if (!goOn(start)) return std::nullopt;
+    start = std::max(start + length - std::min<std::uint64_t>(length, needle.size() - 1), skipTo);
+    if (!goOn(start - first)) return std::nullopt;
   }
 }
 

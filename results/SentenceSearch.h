@@ -37,7 +37,8 @@ class TSentenceSearch {
 
   // The sentences of `file` that match, counted from 0, in order; nothing when `goOn`, called
   // with the bytes searched so far, stopped the search. A sentence that is not the parser's
-  // output matches nothing.
+  // output matches nothing. A large file is searched by several threads, each with a handle of
+  // its own on the file; `goOn` is called on this one alone.
   std::optional<std::vector<std::size_t>> FindIn(TResultFile& file, const TSentenceIndex& index,
                                                  const std::function<bool(std::uint64_t)>& goOn);
 
@@ -46,7 +47,15 @@ class TSentenceSearch {
   bool MatchesText(std::string_view text);
   // Whether `text` is a sentence the reader reads and it matches.
   bool MatchesRead(std::string_view text);
+  // Sentences First to Last - 1, where `goOn` hears the bytes searched since First began.
+  struct TSentenceRange {
+    std::size_t First, Last;
+  };
+  std::optional<std::vector<std::size_t>> FindInRange(
+      TResultFile& file, const TSentenceIndex& index, TSentenceRange range,
+      const std::function<bool(std::uint64_t)>& goOn);
   std::optional<std::vector<std::size_t>> FindWord(TResultFile& file, const TSentenceIndex& index,
+                                                   TSentenceRange range,
                                                    const std::function<bool(std::uint64_t)>& goOn);
 
   std::string text_;

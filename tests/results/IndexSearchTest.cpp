@@ -2,6 +2,7 @@
 // sentences and finds straddle the blocks' edges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "TempFolder.h"
@@ -24,17 +25,17 @@ std::string Sentence(const std::string& word, int number) {
          "root(ROOT-0, " + word + "-3)\ndobj(" + word + "-3, " + std::to_string(number) + "-4)\n\n";
 }
 
-// Sentences past two blocks, every seventh with "sat" for its verb, the rest "ran"; and where each
-// begins.
+// Sentences past `size` bytes, every seventh with "sat" for its verb, the rest "ran"; and where
+// each begins.
 struct TCorpus {
   std::string Bytes;
   std::vector<std::uint64_t> Begins;
   std::vector<std::size_t> WithSat;
 };
 
-TCorpus MakeCorpus() {
+TCorpus MakeCorpus(std::size_t size = 2 * kBlockSize + 5000) {
   TCorpus corpus;
-  for (int i = 0; corpus.Bytes.size() < 2 * kBlockSize + 5000; ++i) {
+  for (int i = 0; corpus.Bytes.size() < size; ++i) {
     corpus.Begins.push_back(corpus.Bytes.size());
     if (i % 7 == 3) corpus.WithSat.push_back(static_cast<std::size_t>(i));
     corpus.Bytes += Sentence(i % 7 == 3 ? "sat" : "ran", i);
@@ -144,12 +145,49 @@ TEST(Search, BadSearchesAreRefusedWithAReason) {
 
 TEST(Search, StopsWhenAsked) {
   TTempFolder folder;
-  TResultFile file(folder.Write("all.par", MakeCorpus().Bytes));
+  // The larger is searched by several threads where there are several cores.
+  for (const std::size_t size : {2 * kBlockSize + 5000, 40 * kBlockSize}) {
+    TResultFile file(folder.Write("all.par", MakeCorpus(size).Bytes));
+    const auto index = BuildIndex(file, kAlways);
+    for (const bool expression : {false, true}) {
+      SCOPED_TRACE(std::to_string(size) + (expression ? " expression" : " word"));
+      TSentenceSearch search(expression ? "^sat$" : "sat", expression);
+      std::uint64_t asked = 0;
+      EXPECT_FALSE(search.FindIn(file, *index, [&](std::uint64_t) {
+        ++asked;
+        return false;
+      }));
+      EXPECT_EQ(asked, 1u);
+    }
+  }
+}
+
+// A file large enough to be searched by several threads at once: each finds its stretch's
+// sentences, in order, the sentences on the stretches' edges too; an expression that fails on a
+// word of a later stretch fails the search with its message.
+TEST(Search, ALargeFileIsSearchedInStretchesThatMissNothing) {
+  TTempFolder folder;
+  TCorpus corpus = MakeCorpus(40 * kBlockSize);
+  TResultFile file(folder.Write("large.par", corpus.Bytes));
   const auto index = BuildIndex(file, kAlways);
   for (const bool expression : {false, true}) {
-    TSentenceSearch search(expression ? "^sat$" : "sat", expression);
-    EXPECT_FALSE(search.FindIn(file, *index, [](std::uint64_t) { return false; }));
+    SCOPED_TRACE(expression ? "expression" : "word");
+    TSentenceSearch search(expression ? "^s.t$" : "sat", expression);
+    std::uint64_t searched = 0;
+    const auto found = search.FindIn(file, *index, [&](std::uint64_t bytes) {
+      EXPECT_LE(bytes, corpus.Bytes.size());
+      searched = std::max(searched, bytes);
+      return true;
+    });
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found, corpus.WithSat);
+    EXPECT_GT(searched, corpus.Bytes.size() / 4);
   }
+  const std::string huge = "(ROOT (NN " + std::string(1 << 20, 'b') + "x))\n";
+  TResultFile costly(folder.Write("costly.par", corpus.Bytes + huge));
+  const auto costlyIndex = BuildIndex(costly, kAlways);
+  TSentenceSearch search("^(b|bb)*$", true);
+  EXPECT_THROW(search.FindIn(costly, *costlyIndex, kAlways), std::runtime_error);
 }
 
 // Expressions read letters as Unicode does: \w takes "ü", "中" and Arabic letters, and \D, \W
