@@ -68,6 +68,10 @@ std::vector<TModelOutput> ModelOutputs() {
     outputs.push_back(Output(model, "all", all));
     for (const std::string_view format : jobs::kOutputFormatChoices)
       outputs.push_back(Output(model, std::string(format), {format}));
+    // The parser lists both kinds of typed dependencies, one after the other.
+    if (model.TypedDependencies)
+      outputs.push_back(Output(model, "typedDependencies-typedDependenciesCollapsed",
+                               {"typedDependencies", "typedDependenciesCollapsed"}));
   }
   return outputs;
 }

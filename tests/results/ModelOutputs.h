@@ -1,6 +1,7 @@
 // The real parser's results for each of its 17 models, written by data/models/regenerate: the
 // model's text parsed with all six output formats the settings offer (those the model gives, as
-// the program asks for them), and with each format alone, as the parser was asked.
+// the program asks for them), with each format alone, as the parser was asked, and with both kinds
+// of typed dependencies where the model has them.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +24,7 @@ struct TModel {
 // One result file: what the parser was asked for and what it holds.
 struct TModelOutput {
   const TModel* Model;
-  std::string Run;  // "all" or the one format
+  std::string Run;  // "all", the one format, or the formats joined by "-"
   std::string Path;
   bool Tree = false;  // penn or oneline was written
   bool Tags = false;  // wordsAndTags was written
@@ -36,7 +37,8 @@ struct TModelOutput {
 
 extern const std::vector<TModel> kModels;
 
-// Every file of every model, the model's "all" first, then its formats in the settings' order.
+// Every file of every model, the model's "all" first, then its formats in the settings' order,
+// then both kinds of typed dependencies.
 std::vector<TModelOutput> ModelOutputs();
 
 // Every sentence of a result, read as the viewer reads it: through the index, one by one.
