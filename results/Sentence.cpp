@@ -289,6 +289,9 @@ void ReadConllRow(std::string_view line, std::size_t lineStart, TBlocks& blocks)
 // false where `afterTree`, asked when the first tree is read, said to read no further.
 template <class TSink, class TGoOn>
 bool ReadBlocks(std::string_view bytes, TBlocks& blocks, TSink& firstTree, TGoOn&& afterTree) {
+  // Asked for typedDependencies and typedDependenciesCollapsed, the parser lists a sentence's
+  // dependencies twice, a blank line apart: the first listing is the one shown.
+  bool listed = false;
   for (std::size_t at = 0; at < bytes.size();) {
     std::size_t end = bytes.find('\n', at);
     if (end == std::string_view::npos) end = bytes.size();
@@ -296,6 +299,7 @@ bool ReadBlocks(std::string_view bytes, TBlocks& blocks, TSink& firstTree, TGoOn
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     switch (KindOfLine(line)) {
       case TLineKind::Blank:
+        listed = !blocks.Dependencies.empty();
         break;
       case TLineKind::Tree: {
         if (!blocks.Dependencies.empty() || !blocks.Rows.empty()) NotOutput(at);
@@ -330,7 +334,7 @@ bool ReadBlocks(std::string_view bytes, TBlocks& blocks, TSink& firstTree, TGoOn
         ReadConllRow(line, at, blocks);
         break;
       case TLineKind::Dependency:
-        ReadDependency(line, at, blocks);
+        if (!listed) ReadDependency(line, at, blocks);
         break;
       default:
         NotOutput(at);

@@ -90,6 +90,29 @@ void FindLines(const char* block, std::size_t length, std::uint64_t base,
     begins.push_back(base + static_cast<std::uint64_t>(at - block) + 1);
 }
 
+// Whether the dependencies that begin `head` come in pairs of equal listings, a blank line apart,
+// as the parser lists each sentence's when asked for typedDependencies and
+// typedDependenciesCollapsed. A listing the head cuts off is left out, and where the file goes on
+// after the head, a last listing without its pair.
+bool ListedTwice(std::string_view head, bool fileGoesOn) {
+  std::vector<std::string_view> listings;
+  std::size_t begin = std::string_view::npos;
+  for (std::size_t at = 0, end; (end = head.find('\n', at)) != std::string_view::npos;
+       at = end + 1) {
+    if (KindOfLine(head.substr(at, end - at)) == TLineKind::Dependency) {
+      if (begin == std::string_view::npos) begin = at;
+    } else if (begin != std::string_view::npos) {
+      listings.push_back(head.substr(begin, at - begin));
+      begin = std::string_view::npos;
+    }
+  }
+  if (fileGoesOn && listings.size() % 2 == 1) listings.pop_back();
+  if (listings.empty() || listings.size() % 2 == 1) return false;
+  for (std::size_t i = 0; i < listings.size(); i += 2)
+    if (listings[i] != listings[i + 1]) return false;
+  return true;
+}
+
 // Which lines begin sentences, learnt from the file's first sentence.
 class TSentenceStarts {
  public:
@@ -150,6 +173,9 @@ class TSentenceStarts {
       return;
     }
     if (kind == TLineKind::Continued) throw TFormatError(0, {});
+    if (kind == TLineKind::Dependency)
+      twice_ = ListedTwice(std::string_view(line.data(), rest.data() + rest.size() - line.data()),
+                           file_.Size() > kBlockSize);
     // Plain text looks like a line of tagged words, but does not read as one.
     if (kind == TLineKind::WordsAndTags) ReadSentence(line);
   }
@@ -158,23 +184,27 @@ class TSentenceStarts {
     const TLineKind previous = previous_;
     previous_ = kind;
     if (kind == TLineKind::Unparsed) {
-      treeDue_ = false;
+      againDue_ = false;
       return true;
     }
     if (kind != first_) return false;
-    if (kind == TLineKind::Tree) {
-      const bool again = treeDue_;
-      treeDue_ = twice_ && !again;
+    // Tagged words are one line a sentence; rows and dependencies a run of lines.
+    if (kind != TLineKind::Tree && kind != TLineKind::WordsAndTags && previous == kind)
+      return false;
+    if (kind == TLineKind::Tree || kind == TLineKind::Dependency) {
+      const bool again = againDue_;
+      againDue_ = twice_ && !again;
       return !again;
     }
-    // Tagged words are one line a sentence; rows and dependencies a run of lines.
-    return kind == TLineKind::WordsAndTags || previous != kind;
+    return true;
   }
 
   TResultFile& file_;
   TLineKind first_ = TLineKind::Tree;
+  // Each sentence's first lines come twice: its tree on one line, then over several; or its
+  // dependencies listed twice.
   bool twice_ = false;
-  bool treeDue_ = false;  // the next tree line is the one just seen again
+  bool againDue_ = false;  // the next tree or listing is the one just seen again
   TLineKind previous_ = TLineKind::Blank;
 };
 

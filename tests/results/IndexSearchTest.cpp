@@ -75,6 +75,33 @@ TEST(Index, AStartOnTheEdgeOfABlockIsFound) {
   EXPECT_EQ(index->Begin(1), kBlockSize);
 }
 
+// Asked for both kinds of typed dependencies, the parser lists each sentence's twice: listings in
+// equal pairs are one sentence's. A text that says a sentence twice is still two sentences.
+TEST(Index, DependenciesListedTwiceAreOneSentence) {
+  TTempFolder folder;
+  struct TCase {
+    const char* Bytes;
+    std::vector<std::string> Words;
+  };
+  const TCase cases[] = {
+      {"root(ROOT-0, Yes-1)\n\nroot(ROOT-0, Yes-1)\n\n"
+       "nsubj(ran-2, It-1)\nroot(ROOT-0, ran-2)\n\nnsubj(ran-2, It-1)\nroot(ROOT-0, ran-2)\n\n",
+       {"Yes", "It ran"}},
+      {"root(ROOT-0, Yes-1)\n\nroot(ROOT-0, Yes-1)\n\nnsubj(ran-2, It-1)\nroot(ROOT-0, ran-2)\n\n",
+       {"Yes", "Yes", "It ran"}},
+      {"root(ROOT-0, Yes-1)\n\n(())\n\nroot(ROOT-0, No-1)\n\n", {"Yes", "", "No"}},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Bytes);
+    TResultFile file(folder.Write("dependencies.par", test.Bytes));
+    const auto index = BuildIndex(file, kAlways);
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < index->Count(); ++i)
+      words.push_back(JoinedWords(ReadSentenceAt(file, *index, i)));
+    EXPECT_EQ(words, test.Words);
+  }
+}
+
 TEST(Index, StopsWhenAsked) {
   TTempFolder folder;
   TResultFile file(folder.Write("all.par", MakeCorpus().Bytes));

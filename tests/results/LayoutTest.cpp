@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 
+#include "ModelOutputs.h"
 #include "results/ResultFile.h"
 #include "results/SentenceIndex.h"
 #include "results/SvgWriter.h"
@@ -38,6 +39,10 @@ std::vector<TSentence> RealSentences() {
       sentences.push_back(
           ReadSentence(file.Read(index->Begin(i), index->End(i) - index->Begin(i))));
   }
+  // Every model's, in every output format.
+  for (const testdata::TModelOutput& output : testdata::ModelOutputs())
+    for (TSentence& sentence : testdata::ReadSentences(output.Path))
+      sentences.push_back(std::move(sentence));
   return sentences;
 }
 
@@ -347,12 +352,20 @@ TEST(Svg, ParsesAsXmlAndHoldsEveryWord) {
     const TMarks marks = search.Mark(sentence);
     const std::string svg =
         WriteSvg(LayOut(sentence, {}, &marks, Measure, {}), {"DejaVu Sans \"&<", 12});
-    QXmlStreamReader xml(QString::fromStdString(svg));
+    // Read as bytes, so that the reader decodes them as the document declares.
+    const QByteArray bytes = QByteArray::fromStdString(svg);
+    QXmlStreamReader xml(bytes);
     std::vector<std::string> texts;
-    while (!xml.atEnd())
-      if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("text"))
+    QString encoding;
+    while (!xml.atEnd()) {
+      const QXmlStreamReader::TokenType token = xml.readNext();
+      if (token == QXmlStreamReader::StartDocument) encoding = xml.documentEncoding().toString();
+      if (token == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("text"))
         texts.push_back(xml.readElementText().toStdString());
+    }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString() << "\n" << svg;
+    EXPECT_EQ(encoding, QStringLiteral("UTF-8"));
+    EXPECT_EQ(QString::fromUtf8(bytes).toUtf8(), bytes) << "not UTF-8";
     for (const std::string& word : sentence.Words)
       EXPECT_NE(std::find(texts.begin(), texts.end(), word), texts.end()) << word;
     for (const TDependency& dependency : sentence.Dependencies)

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "ModelOutputs.h"
 #include "TempFolder.h"
 #include "results/ResultFile.h"
 #include "results/ResultSentence.h"
@@ -305,12 +306,17 @@ TEST(Checker, TakesAndSeesWhatTheReaderDoes) {
   for (const char* name : {"english.par", "german.par", "chinese.par", "french.par", "spanish.par",
                            "arabic.par", "arabic-brackets.par", "english-too-long.par"})
     samples.push_back(TResultFile(Data(name)).Read(0, 1 << 20));
+  std::vector<std::string> results;
   for (const char* format :
        {"penn", "oneline", "wordsAndTags", "typedDependencies", "typedDependenciesCollapsed",
         "conll2007", "oneline-penn", "penn-conll2007", "oneline-conll2007",
         "conll2007-typedDependencies", "wordsAndTags-conll2007",
-        "wordsAndTags-penn-typedDependencies", "every-format-one-unparsed"}) {
-    TResultFile file(Data("formats/english-" + std::string(format) + ".par"));
+        "wordsAndTags-penn-typedDependencies", "every-format-one-unparsed"})
+    results.push_back(Data("formats/english-" + std::string(format) + ".par"));
+  for (const testdata::TModelOutput& output : testdata::ModelOutputs())
+    results.push_back(output.Path);
+  for (const std::string& result : results) {
+    TResultFile file(result);
     const auto index = BuildIndex(file, [](std::uint64_t) { return true; });
     for (std::size_t i = 0; i < index->Count(); ++i) {
       const std::string bytes = file.Read(index->Begin(i), index->End(i) - index->Begin(i));
