@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "results/PrintedLines.h"
-#include "results/ReadAhead.h"
 #include "results/Sentence.h"
 
 #if defined(__SSE2__)
@@ -226,25 +225,23 @@ std::size_t TSentenceIndex::SentenceAt(std::uint64_t offset) const {
 bool ScanSentenceBegins(TResultFile& file,
                         const std::function<void(std::span<const std::uint64_t>)>& found,
                         const std::function<bool(std::uint64_t)>& goOn) {
+  // A block, with the byte before it in front: a newline that ends one block may start a line
+  // that the next block opens.
+  TReadBlock block(kBlockSize);
+  char* const buffer = block.Data() - 1;
+  std::vector<std::uint64_t> begins;
   // Lines are found by their bytes, as in every encoding that keeps ASCII's.
   if (file.Encoding() == "UTF-16")
     throw std::runtime_error("\"" + file.Path() +
                              "\" cannot be shown: the viewer does not read results in UTF-16.");
-  TReadAhead blocks(file);
-  std::vector<std::uint64_t> begins;
   std::optional<TSentenceStarts> starts;
-  // Each block with the byte before it in front: a newline that ends one block may start a line
-  // that the next block opens. The file's start starts a line.
-  char before = '\n';
+  buffer[0] = '\n';  // the file's start starts a line
   for (std::uint64_t offset = 0;;) {
-    const std::span<char> block = blocks.Next();
-    const std::size_t length = block.size();
+    const std::size_t length = file.ReadInto(offset, block.Data(), kBlockSize);
     if (length == 0) break;
-    char* const buffer = block.data() - 1;
-    buffer[0] = before;
     if (!starts) {
       try {
-        starts.emplace(file, std::string_view(block.data(), length));
+        starts.emplace(file, std::string_view(block.Data(), length));
       } catch (const TFormatError&) {
         throw std::runtime_error("\"" + file.Path() +
                                  "\" is not the parser's output: it begins with no sentence of "
@@ -261,11 +258,10 @@ bool ScanSentenceBegins(TResultFile& file,
     if (!begins.empty()) found(begins);
     offset += length;
     if (!goOn(offset)) return false;
-    before = buffer[length];
+    buffer[0] = buffer[length];
   }
   return true;
 }
-
 std::optional<TSentenceIndex> BuildIndex(TResultFile& file,
                                          const std::function<bool(std::uint64_t)>& goOn) {
   TSentenceIndex index(file.Size());
