@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
+#include <vector>
 
 namespace bench {
 
@@ -43,6 +44,34 @@ const std::string& ResultCorpus() {
       const std::string common = ParsedSentence(26, "cat");
       const std::string rare = ParsedSentence(26, kRareWord);
       for (int i = 0; i < kResultSentences; ++i) out << (i % kRareEvery == 7 ? rare : common);
+      if (!out) throw std::runtime_error("cannot write " + partial);
+    }
+    std::rename(partial.c_str(), path.c_str());
+    return path;
+  }();
+  return path;
+}
+
+const std::string& ResultCorpusUtf16() {
+  static const std::string path = [] {
+    const std::string path = "/tmp/quillmark-bench-result-utf16.par";
+    if (std::ifstream(path).good()) return path;
+    const std::string partial = path + ".part";
+    {
+      std::ifstream in(ResultCorpus(), std::ios::binary);
+      std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+      out << "\xFE\xFF";
+      std::vector<char> block(std::size_t{1} << 20);
+      std::vector<char> units;
+      while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+        units.clear();
+        // The parser's output for English is ASCII, each letter one unit.
+        for (std::streamsize i = 0; i < in.gcount(); ++i) {
+          units.push_back('\0');
+          units.push_back(block[static_cast<std::size_t>(i)]);
+        }
+        out.write(units.data(), static_cast<std::streamsize>(units.size()));
+      }
       if (!out) throw std::runtime_error("cannot write " + partial);
     }
     std::rename(partial.c_str(), path.c_str());

@@ -15,6 +15,10 @@ inline constexpr const char* kRareWord = "fox";
 // The result's path, making it first if it is missing.
 const std::string& ResultCorpus();
 
+// The same result in UTF-16 as Java writes it, a byte order mark and then big-endian units, twice
+// the size, in /tmp/quillmark-bench-result-utf16.par; made from the first in the same way.
+const std::string& ResultCorpusUtf16();
+
 // A sentence of the parser's output, with `words` words in a realistic tree and dependencies.
 std::string ParsedSentence(int words, const std::string& noun);
 

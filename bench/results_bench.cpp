@@ -3,6 +3,8 @@
 // The file is read twice before anything is timed, so that its pages are cached and every side
 // scans memory, not the disk; the two sides of each pair then take turns, three rounds, and each
 // side's best round counts. And the index's memory for each sentence, besides the file's pages.
+// The same in UTF-16, twice the bytes: its index next to one read of it, and its searches next to
+// grep over the UTF-8 file, which reads half as much.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -39,9 +41,10 @@ double ReadOnce(const std::string& path) {
   });
 }
 
-// The result, with its pages in the cache.
-const std::string& WarmResult() {
-  const std::string& path = bench::ResultCorpus();
+// The result in `encoding`, with its pages in the cache.
+const std::string& WarmResult(const std::string& encoding = "UTF-8") {
+  const std::string& path =
+      encoding == "UTF-16" ? bench::ResultCorpusUtf16() : bench::ResultCorpus();
   ReadOnce(path);
   ReadOnce(path);
   return path;
@@ -68,8 +71,8 @@ struct TPair {
 // The bytes the program holds on its heap now.
 double HeapBytes() { return static_cast<double>(::mallinfo2().uordblks + ::mallinfo2().hblkhd); }
 
-void BM_IndexAgainstOneRead(benchmark::State& state) {
-  const std::string& path = WarmResult();
+void BM_IndexAgainstOneRead(benchmark::State& state, const std::string& encoding) {
+  const std::string& path = WarmResult(encoding);
   TPair pair;
   double perSentence = 0;
   for (auto _ : state) {
@@ -77,7 +80,7 @@ void BM_IndexAgainstOneRead(benchmark::State& state) {
     const double before = HeapBytes();
     std::optional<results::TSentenceIndex> built;
     const double index = bench::SecondsTaken([&] {
-      results::TResultFile file(path);
+      results::TResultFile file(path, encoding);
       built = results::BuildIndex(file, kAlways);
     });
     perSentence = (HeapBytes() - before) / static_cast<double>(built->Count());
@@ -87,7 +90,14 @@ void BM_IndexAgainstOneRead(benchmark::State& state) {
   pair.Report(state, "read_s", "index_s", "index_per_read");
   state.counters["bytes_per_sentence"] = perSentence;
 }
-BENCHMARK(BM_IndexAgainstOneRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_IndexAgainstOneRead, utf8, std::string("UTF-8"))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_IndexAgainstOneRead, utf16, std::string("UTF-16"))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // `grep -c` with `option` for `pattern`, and the count of lines it gives.
 double GrepCount(const char* option, const std::string& pattern, const std::string& path,
@@ -102,9 +112,10 @@ double GrepCount(const char* option, const std::string& pattern, const std::stri
   });
 }
 
-void FindAgainstGrep(benchmark::State& state, const std::string& text, bool expression) {
+void FindAgainstGrep(benchmark::State& state, const std::string& text, bool expression,
+                     const std::string& encoding = "UTF-8") {
   const std::string& path = WarmResult();
-  results::TResultFile file(path);
+  results::TResultFile file(WarmResult(encoding), encoding);
   const results::TSentenceIndex index = *results::BuildIndex(file, kAlways);
   TPair pair;
   long lines = 0;
@@ -122,22 +133,32 @@ void FindAgainstGrep(benchmark::State& state, const std::string& text, bool expr
   state.counters["grep_lines"] = static_cast<double>(lines);
 }
 
-void BM_FindWordAgainstGrep(benchmark::State& state, const std::string& word) {
-  FindAgainstGrep(state, word, false);
+void BM_FindWordAgainstGrep(benchmark::State& state, const std::string& word,
+                            const std::string& encoding) {
+  FindAgainstGrep(state, word, false, encoding);
 }
-BENCHMARK_CAPTURE(BM_FindWordAgainstGrep, rare, std::string(bench::kRareWord))
+BENCHMARK_CAPTURE(BM_FindWordAgainstGrep, rare, std::string(bench::kRareWord), "UTF-8")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK_CAPTURE(BM_FindWordAgainstGrep, everywhere, std::string("quick"))
+BENCHMARK_CAPTURE(BM_FindWordAgainstGrep, everywhere, std::string("quick"), "UTF-8")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_FindWordAgainstGrep, utf16_rare, std::string(bench::kRareWord), "UTF-16")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-void BM_FindExpressionAgainstGrep(benchmark::State& state, const std::string& expression) {
-  FindAgainstGrep(state, expression, true);
+void BM_FindExpressionAgainstGrep(benchmark::State& state, const std::string& expression,
+                                  const std::string& encoding) {
+  FindAgainstGrep(state, expression, true, encoding);
 }
-BENCHMARK_CAPTURE(BM_FindExpressionAgainstGrep, rare, std::string(bench::kRareWord))
+BENCHMARK_CAPTURE(BM_FindExpressionAgainstGrep, rare, std::string(bench::kRareWord), "UTF-8")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_FindExpressionAgainstGrep, utf16_rare, std::string(bench::kRareWord), "UTF-16")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

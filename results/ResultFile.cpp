@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/platform.h"
+#include "results/Utf16.h"
 
 namespace results {
 
@@ -20,6 +21,12 @@ TResultFile::TResultFile(std::string path, std::string encoding)
                              (errno ? std::strerror(errno) : "It cannot be read."));
   stream_.seekg(0, std::ios::end);
   size_ = static_cast<std::uint64_t>(stream_.tellg());
+  if (encoding_ == "UTF-16") {
+    unitBytes_ = 2;
+    const std::string mark = Read(0, 2);
+    if (mark == "\xFF\xFE") bigEndian_ = false;
+    if (mark == "\xFF\xFE" || mark == "\xFE\xFF") textBegin_ = 2;
+  }
 }
 
 void TReadBlock::TFree::operator()(char* room) const {
@@ -57,14 +64,32 @@ std::string TResultFile::Read(std::uint64_t offset, std::size_t length) {
   return bytes;
 }
 
+std::string TResultFile::ToUtf8(std::string_view bytes) const {
+  if (unitBytes_ == 1) return platform::TextToUtf8(bytes, encoding_);
+  std::string text;
+  AppendUtf16AsUtf8(bytes, bigEndian_, text);
+  return text;
+}
+
+std::optional<std::string> TResultFile::FromUtf8(std::string_view text) const {
+  if (unitBytes_ == 1) return platform::Utf8ToText(text, encoding_);
+  return Utf16Of(text, bigEndian_);
+}
+
 std::uint64_t TResultFile::LineOf(std::uint64_t offset) {
   TReadBlock block(kBlockSize);
   std::uint64_t line = 1;
-  for (std::uint64_t at = 0; at < offset;) {
+  // UTF-16's blocks begin at its units, whose newlines alone count.
+  for (std::uint64_t at = unitBytes_ == 1 ? 0 : textBegin_; at < offset;) {
     const std::size_t got =
         ReadInto(at, block.Data(), std::min<std::uint64_t>(kBlockSize, offset - at));
     if (got == 0) break;
-    line += static_cast<std::uint64_t>(std::count(block.Data(), block.Data() + got, '\n'));
+    if (unitBytes_ == 1) {
+      line += static_cast<std::uint64_t>(std::count(block.Data(), block.Data() + got, '\n'));
+    } else {
+      for (std::size_t unit = 0; unit + 1 < got; unit += 2)
+        if (Utf16Unit(block.Data() + unit, bigEndian_) == u'\n') ++line;
+    }
     at += got;
   }
   return line;

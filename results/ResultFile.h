@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,10 +46,25 @@ class TResultFile {
   const std::string& Encoding() const { return encoding_; }
   std::uint64_t Size() const { return size_; }
 
+  // How the encoding lays its text out in bytes. Every encoding but UTF-16 keeps ASCII's bytes,
+  // one a letter. UTF-16 takes two bytes a unit, in the order its byte order mark gives, and
+  // big-endian without one, as Java reads it: the text then begins after the mark.
+  std::size_t UnitBytes() const { return unitBytes_; }
+  bool BigEndian() const { return bigEndian_; }
+  std::uint64_t TextBegin() const { return textBegin_; }
+
   // The bytes from `offset` on, at most `length` of them; fewer at the end of the file.
   std::string Read(std::uint64_t offset, std::size_t length);
   // Reads into `buffer` from `offset` on and returns how many bytes came.
   std::size_t ReadInto(std::uint64_t offset, char* buffer, std::size_t length);
+
+  // Bytes of this file that begin a line, in UTF-8. Each start of the parser writes UTF-16's byte
+  // order mark before its output, so where several wrote one result, as a long list of texts
+  // needs, a mark that begins a line is no letter of it and is left out.
+  std::string ToUtf8(std::string_view bytes) const;
+  // UTF-8 as this file writes it, without a byte order mark; nothing when the encoding lacks one
+  // of its letters.
+  std::optional<std::string> FromUtf8(std::string_view text) const;
 
   // The line, counted from 1, that holds the byte at `offset`.
   std::uint64_t LineOf(std::uint64_t offset);
@@ -58,6 +74,9 @@ class TResultFile {
   std::string encoding_;
   std::ifstream stream_;
   std::uint64_t size_ = 0;
+  std::size_t unitBytes_ = 1;
+  bool bigEndian_ = true;
+  std::uint64_t textBegin_ = 0;
 };
 
 }  // namespace results

@@ -4,16 +4,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/platform.h"
-
 namespace results {
 
 std::string SentenceBytes(TResultFile& file, const TSentenceIndex& index, std::size_t number) {
   const std::uint64_t length = index.End(number) - index.Begin(number);
   if (length > kMaxSentenceBytes)
     throw TFormatError(0, "This sentence is too long to be the parser's output.");
-  return platform::TextToUtf8(file.Read(index.Begin(number), static_cast<std::size_t>(length)),
-                              file.Encoding());
+  return file.ToUtf8(file.Read(index.Begin(number), static_cast<std::size_t>(length)));
 }
 
 TSentence ReadSentenceAt(TResultFile& file, const TSentenceIndex& index, std::size_t number) {

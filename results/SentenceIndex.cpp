@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "results/AsciiView.h"
 #include "results/PrintedLines.h"
 #include "results/Sentence.h"
 
@@ -115,12 +116,14 @@ bool ListedTwice(std::string_view head, bool fileGoesOn) {
 // Which lines begin sentences, learnt from the file's first sentence.
 class TSentenceStarts {
  public:
-  TSentenceStarts(TResultFile& file, std::string_view head) : file_(file) {
+  TSentenceStarts(TAsciiView& view, std::string_view head) : view_(view), headSize_(head.size()) {
     std::size_t at = 0;
     while (at < head.size()) {
       const std::size_t end = std::min(head.find('\n', at), head.size());
       const std::string_view line = head.substr(at, end - at);
       const TLineKind kind = KindOfLine(line);
+      // The parser writes no NUL: this is UTF-16 read as another encoding, or no text at all.
+      if (line.find('\0') != std::string_view::npos) throw TFormatError(at, {});
       if (kind != TLineKind::Blank && kind != TLineKind::Unparsed) {
         Learn(kind, line, head.substr(std::min(end + 1, head.size())));
         return;
@@ -135,7 +138,7 @@ class TSentenceStarts {
   bool EveryOpeningStarts() const { return TreesOnly() && !twice_; }
 
   // Keeps those of `lines`, whose beginnings are at block(0, length], that begin sentences;
-  // block[0] is the byte at `base`.
+  // block[0] is the view's byte at `base`.
   void Keep(const char* block, std::size_t length, std::uint64_t base,
             std::vector<std::uint64_t>& lines) {
     std::size_t kept = 0;
@@ -144,7 +147,7 @@ class TSentenceStarts {
       std::string spill;
       std::string_view head(block + at, std::min(kLineHeadBytes, length + 1 - at));
       if (head.size() < kLineHeadBytes && head.find('\n') == std::string_view::npos)
-        head = spill = file_.Read(line, kLineHeadBytes);
+        head = spill = view_.Read(line, kLineHeadBytes);
       if (Starts(KindOfLine(head))) lines[kept++] = line;
     }
     lines.resize(kept);
@@ -174,7 +177,7 @@ class TSentenceStarts {
     if (kind == TLineKind::Continued) throw TFormatError(0, {});
     if (kind == TLineKind::Dependency)
       twice_ = ListedTwice(std::string_view(line.data(), rest.data() + rest.size() - line.data()),
-                           file_.Size() > kBlockSize);
+                           view_.Size() > headSize_);
     // Plain text looks like a line of tagged words, but does not read as one.
     if (kind == TLineKind::WordsAndTags) ReadSentence(line);
   }
@@ -198,7 +201,8 @@ class TSentenceStarts {
     return true;
   }
 
-  TResultFile& file_;
+  TAsciiView& view_;
+  std::size_t headSize_;  // how much of the view the first sentence was learnt from
   TLineKind first_ = TLineKind::Tree;
   // Each sentence's first lines come twice: its tree on one line, then over several; or its
   // dependencies listed twice.
@@ -225,40 +229,52 @@ std::size_t TSentenceIndex::SentenceAt(std::uint64_t offset) const {
 bool ScanSentenceBegins(TResultFile& file,
                         const std::function<void(std::span<const std::uint64_t>)>& found,
                         const std::function<bool(std::uint64_t)>& goOn) {
-  // A block, with the byte before it in front: a newline that ends one block may start a line
-  // that the next block opens.
-  TReadBlock block(kBlockSize);
-  char* const buffer = block.Data() - 1;
+  // Lines are found in the file's view, one byte a unit of its encoding.
+  TAsciiView view(file);
+  TReadBlock read(kBlockSize);
+  TReadBlock narrowed(0);
   std::vector<std::uint64_t> begins;
-  // Lines are found by their bytes, as in every encoding that keeps ASCII's.
-  if (file.Encoding() == "UTF-16")
-    throw std::runtime_error("\"" + file.Path() +
-                             "\" cannot be shown: the viewer does not read results in UTF-16.");
   std::optional<TSentenceStarts> starts;
-  buffer[0] = '\n';  // the file's start starts a line
-  for (std::uint64_t offset = 0;;) {
-    const std::size_t length = file.ReadInto(offset, block.Data(), kBlockSize);
-    if (length == 0) break;
+  // Each block with the byte before it in front: a newline that ends one block may start a line
+  // that the next block opens. The file's start starts a line.
+  char before = '\n';
+  for (std::uint64_t at = 0, offset = 0;;) {
+    const std::size_t got = file.ReadInto(offset, read.Data(), kBlockSize);
+    if (got == 0) break;
+    const std::span<char> block = view.Of({read.Data(), got}, offset, before == '\n', narrowed);
+    offset += got;
+    const std::size_t length = block.size();
+    if (length == 0) continue;
+    char* const buffer = block.data() - 1;
+    buffer[0] = before;
     if (!starts) {
       try {
-        starts.emplace(file, std::string_view(block.Data(), length));
+        starts.emplace(view, std::string_view(block.data(), length));
       } catch (const TFormatError&) {
-        throw std::runtime_error("\"" + file.Path() +
-                                 "\" is not the parser's output: it begins with no sentence of "
-                                 "any of its output formats.");
+        const std::string mark = file.Read(0, 2);
+        throw std::runtime_error(
+            "\"" + file.Path() +
+            "\" is not the parser's output: it begins with no sentence of any of its output "
+            "formats." +
+            (file.UnitBytes() == 1 && (mark == "\xFE\xFF" || mark == "\xFF\xFE")
+                 ? " It begins with the byte order mark of UTF-16, which the parser writes when "
+                   "the texts are in UTF-16."
+                 : ""));
       }
     }
     begins.clear();
     if (starts->TreesOnly()) {
-      FindLineOpenings(buffer, length, offset - 1, begins);
+      FindLineOpenings(buffer, length, at - 1, begins);
     } else {
-      FindLines(buffer, length, offset - 1, begins);
+      FindLines(buffer, length, at - 1, begins);
     }
-    if (!starts->EveryOpeningStarts()) starts->Keep(buffer, length, offset - 1, begins);
+    if (!starts->EveryOpeningStarts()) starts->Keep(buffer, length, at - 1, begins);
+    if (!view.Identity())
+      for (std::uint64_t& begin : begins) begin = view.FileOffset(begin);
     if (!begins.empty()) found(begins);
-    offset += length;
+    at += length;
     if (!goOn(offset)) return false;
-    buffer[0] = buffer[length];
+    before = buffer[length];
   }
   return true;
 }

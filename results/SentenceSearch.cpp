@@ -11,7 +11,6 @@
 #include <future>
 #include <stdexcept>
 
-#include "platform/platform.h"
 #include "results/ResultSentence.h"
 
 namespace results {
@@ -100,7 +99,7 @@ class TSentenceTexts {
     const std::string_view bytes(block_.Data() + (begin - start_),
                                  static_cast<std::size_t>(end - begin));
     if (utf8_) return bytes;
-    return converted_ = platform::TextToUtf8(bytes, file_.Encoding());
+    return converted_ = file_.ToUtf8(bytes);
   }
 
  private:
@@ -292,9 +291,12 @@ std::optional<std::vector<std::size_t>> TSentenceSearch::FindWord(
   } catch (const TFormatError&) {
   }
   // The word as the file writes it; one its encoding cannot write is in no sentence.
-  const std::optional<std::string> word = platform::Utf8ToText(text_, file.Encoding());
-  if (!word) return std::vector<std::size_t>{};
-  const std::string needle = trees ? " " + *word + ")" : *word;
+  const std::optional<std::string> encoded = file.FromUtf8(trees ? " " + text_ + ")" : text_);
+  if (!encoded) return std::vector<std::size_t>{};
+  const std::string& needle = *encoded;
+  // In UTF-16 a find counts only where a unit begins.
+  const std::size_t unit = file.UnitBytes();
+  const std::uint64_t unitsBegin = file.TextBegin();
   const std::uint64_t first = index.Begin(range.First);
   const std::uint64_t end = index.End(range.Last - 1);
   TSentenceTexts texts(file, index, end);
@@ -313,6 +315,7 @@ std::optional<std::vector<std::size_t>> TSentenceSearch::FindWord(
       const std::size_t candidate = static_cast<std::size_t>(hit - block.data()) - rare;
       at = candidate + 1;
       if (std::memcmp(block.data() + candidate, needle.data(), needle.size()) != 0) continue;
+      if (unit > 1 && (start + candidate - unitsBegin) % unit != 0) continue;
       const std::size_t sentence = index.SentenceAt(start + candidate);
       try {
         // One the block holds only in part is read on its own, the block kept for the scan.

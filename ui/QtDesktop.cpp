@@ -159,7 +159,7 @@ std::optional<TQtDesktop::TChosenResult> TQtDesktop::ChooseResultFile(
   auto* encoding = new QComboBox(&dialog);
   encoding->setObjectName(QStringLiteral("cbResultEncoding"));
   for (const std::string_view name : jobs::kTextEncodingChoices)
-    if (name != "UTF-16") encoding->addItem(QString::fromLatin1(name.data(), name.size()));
+    encoding->addItem(QString::fromLatin1(name.data(), name.size()));
   if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
     const int row = grid->rowCount();
     grid->addWidget(new QLabel(QStringLiteral("Results are in:"), &dialog), row, 0);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "EncodedResults.h"
 #include "TempFolder.h"
 #include "platform/platform.h"
 #include "results/ResultFile.h"
@@ -292,28 +293,12 @@ TEST(Search, WordsAreFoundInEveryFormatAndOnlyInReadableSentences) {
   }
 }
 
-// The real parser's results for texts in ISO-8859-1 and GB18030, told to it: read in the file's
-// encoding, every letter is itself, and both searches find words the file writes in it.
+// The real parser's results for texts in other encodings, told to it: read in the file's encoding,
+// every letter is itself, and both searches find words the file writes in it.
 TEST(Search, ResultsInOtherEncodingsAreReadAndSearched) {
-  struct TCase {
-    const char* File;
-    const char* Encoding;
-    const char* Words;
-    const char* Word;
-    const char* Expression;
-  };
-  const TCase cases[] = {
-      {"english-latin1.par", "ISO-8859-1", "The café near the naïve artist is open .", "café",
-       "^na\\wve$"},
-      {"chinese-gb18030.par", "GB18030", "我们 喜欢 这 本 书 。", "书", "^喜\\w$"},
-  };
-  for (const TCase& test : cases) {
+  for (const TEncodedResult& test : kEncodedResults) {
     SCOPED_TRACE(test.File);
-    try {
-      platform::TextToUtf8("", test.Encoding);
-    } catch (const std::runtime_error&) {
-      continue;  // Wine 8 has no GB18030 code page, which Windows has
-    }
+    if (!SystemReads(test.Encoding)) continue;
     TResultFile file(QUILLMARK_RESULTS_DATA + std::string(test.File), test.Encoding);
     const auto index = BuildIndex(file, kAlways);
     ASSERT_EQ(index->Count(), 1u);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProgressBar>
@@ -18,6 +21,7 @@
 #include "FormDriver.h"
 #include "StandInProgram.h"
 #include "TempFolder.h"
+#include "platform/platform.h"
 #include "ui/ResultsWindow.h"
 
 namespace {
@@ -153,6 +157,41 @@ TEST_F(EndToEndTest, AfterARunTheViewerShowsItsResultsAndSearchesThemAll) {
   EXPECT_EQ(viewer.findChild<QLabel*>("lblMatches")->text(), "1 of 1 sentence(s)");
   EXPECT_EQ(viewer.Sentence().Words.front(), words[last]);
   EXPECT_EQ(viewer.findChild<QListView*>("lstTexts")->currentIndex().row(), texts.rowCount() - 1);
+}
+
+// Texts in UTF-16 give results in UTF-16, byte order mark and all, which the viewer reads in the
+// encoding the run wrote them in, and searches for a word beyond ASCII.
+TEST_F(EndToEndTest, AfterARunInUtf16TheViewerReadsAndSearchesItsResults) {
+  driver->ChooseModel(model);
+  int i = 0;
+  for (auto& [path, word] : words) {
+    word = "Café" + std::to_string(i++);
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        << *platform::Utf8ToText(word + " speaks first.", "UTF-16");
+  }
+  auto* encoding = driver->Get<QComboBox>("cbEncoding");
+  encoding->setCurrentIndex(encoding->findData(QStringLiteral("UTF-16")));
+  Run();
+  ASSERT_EQ(driver->Errors(), std::vector<std::string>{});
+  ASSERT_EQ(driver->Messages().size(), 1u);
+
+  driver->Click("btnViewRun");
+  ui::TResultsWindow& viewer = driver->form.ResultsWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.Busy(); }, 20000));
+  ASSERT_EQ(driver->Errors(), std::vector<std::string>{});
+  ASSERT_FALSE(viewer.Sentence().Words.empty());
+  EXPECT_EQ(viewer.Sentence().Words.front(), words[driver->form.TextList().Entry(0).Path]);
+  const int last = driver->form.TextList().Count() - 1;
+  auto* search = viewer.findChild<QLineEdit*>("edtSearch");
+  search->setFocus();
+  QInputMethodEvent typed;  // a letter beyond the keyboard's, as an input method commits it
+  typed.setCommitString(QString::fromStdString(words[driver->form.TextList().Entry(last).Path]));
+  QApplication::sendEvent(search, &typed);
+  QTest::keyClick(search, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.Busy(); }, 20000));
+  EXPECT_EQ(viewer.findChild<QLabel*>("lblMatches")->text(), "1 of 1 sentence(s)");
+  ASSERT_FALSE(viewer.Sentence().Words.empty());
+  EXPECT_EQ(viewer.Sentence().Words.front(), words[driver->form.TextList().Entry(last).Path]);
 }
 
 TEST_F(EndToEndTest, OneFileModeGathersTheTextsLastToFirst) {

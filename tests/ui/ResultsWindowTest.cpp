@@ -13,6 +13,7 @@
 #include <QXmlStreamReader>
 #include <filesystem>
 
+#include "EncodedResults.h"
 #include "FormDriver.h"
 #include "TempFolder.h"
 #include "platform/platform.h"
@@ -205,48 +206,36 @@ TEST_F(ResultsWindowTest, ExportsSvgAndPng) {
   }));
 }
 
-// The real parser's results for texts in ISO-8859-1 and in GB18030, opened with their encoding
-// chosen in the dialog: listed, searched by word and by expression, and exported as SVG.
+// The real parser's results for texts in other encodings, opened with their encoding chosen in the
+// dialog: listed, searched by word and by expression, and exported as SVG, which is UTF-8.
 TEST_F(ResultsWindowTest, ResultsInOtherEncodingsAreSearchedAndExported) {
-  struct TCase {
-    const char* File;
-    const char* Encoding;
-    const char* Listed;
-    const char* Word;
-    const char* Expression;
-  };
-  const TCase cases[] = {
-      {"english-latin1.par", "ISO-8859-1", "1  The café near the naïve artist is open .", "café",
-       "^na\\wve$"},
-      {"chinese-gb18030.par", "GB18030", "1  我们 喜欢 这 本 书 。", "书", "^喜\\w$"},
-  };
-  for (const TCase& test : cases) {
+  for (const TEncodedResult& test : kEncodedResults) {
     SCOPED_TRACE(test.File);
-    try {
-      platform::TextToUtf8("", test.Encoding);
-    } catch (const std::runtime_error&) {
-      continue;  // Wine 8 has no GB18030 code page, which Windows has
-    }
+    if (!SystemReads(test.Encoding)) continue;
     OpenFile(Data(test.File), QString::fromUtf8(test.Encoding));
     EXPECT_EQ(Get<QListView>("lstSentences")->model()->index(0, 0).data().toString(),
-              QString::fromUtf8(test.Listed));
+              QStringLiteral("1  ") + QString::fromUtf8(test.Words));
     Search(QString::fromUtf8(test.Word), false);
     EXPECT_EQ(Matches(), "1 of 1 sentence(s)");
     EXPECT_EQ(Drawn(results::TLabelKind::Word, true), Words{test.Word});
     Search(QString::fromUtf8(test.Expression), true);
     EXPECT_EQ(Matches(), "1 of 1 sentence(s)");
 
-    const std::string svgPath = temp.Path() + "/" + test.Encoding + ".svg";
+    const std::string svgPath = temp.Path() + "/" + test.File + ".svg";
     driver.answers.exportNames.push_back(QFile::decodeName(svgPath.c_str()));
     QTest::mouseClick(Get<QPushButton>("btnExportSvg"), Qt::LeftButton);
     EXPECT_TRUE(driver.Errors().empty());
-    QXmlStreamReader xml(QByteArray::fromStdString(ReadFile(svgPath)));
+    const QByteArray svg = QByteArray::fromStdString(ReadFile(svgPath));
+    EXPECT_EQ(QString::fromUtf8(svg).toUtf8(), svg) << "UTF-8 through and through";
+    EXPECT_FALSE(QString::fromUtf8(svg).contains(QChar::ReplacementCharacter));
+    QXmlStreamReader xml(svg);
     QStringList texts;
     while (!xml.atEnd())
       if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("text"))
         texts.push_back(xml.readElementText());
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_TRUE(texts.contains(QString::fromUtf8(test.Word)));
+    EXPECT_TRUE(texts.contains(QString::fromUtf8(test.Words).split(QLatin1Char(' ')).front()));
   }
   const auto& dialogs = driver.answers.shown;
   EXPECT_TRUE(std::any_of(dialogs.begin(), dialogs.end(), [](const ui::TShownDialog& shown) {
@@ -392,14 +381,20 @@ TEST_F(ResultsWindowTest, ASentenceOfThousandsOfWordsIsLaidOutWhileTheWindowGoes
 
 // A listed text's result is read in the encoding a run with the window's settings writes it in.
 TEST_F(ResultsWindowTest, ADoubleClickReadsTheResultInTheEncodingTheRunWroteIt) {
-  const std::string texts = temp.MakeFolder("texts");
   const std::string separator(1, platform::PathSeparator());
-  temp.Write("texts" + separator + "cafe.txt", "The caf\xE9 near the na\xEFve artist is open.");
-  fs::copy_file(Data("english-latin1.par"), texts + separator + "cafe.par");
-  auto* encoding = driver.form.findChild<QComboBox*>("cbEncoding");
-  encoding->setCurrentIndex(encoding->findData(QStringLiteral("ISO-8859-1")));
-  driver.ChooseFolder(texts);
-  DoubleClickRow(0);
-  Wait();
-  EXPECT_EQ(Viewer().Sentence().Words[1], "café");
+  for (const auto& [result, encoding] :
+       {std::pair{"english-latin1.par", "ISO-8859-1"}, std::pair{"english-utf16.par", "UTF-16"}}) {
+    SCOPED_TRACE(encoding);
+    const std::string texts = temp.MakeFolder(encoding);
+    temp.Write(encoding + separator + "cafe.txt", "The caf\xE9 near the na\xEFve artist is open.");
+    fs::copy_file(Data(result), texts + separator + "cafe.par");
+    auto* choice = driver.form.findChild<QComboBox*>("cbEncoding");
+    choice->setCurrentIndex(choice->findData(QString::fromLatin1(encoding)));
+    driver.ChooseFolder(texts);
+    DoubleClickRow(driver.form.TextList().Count() - 1);  // the text just listed
+    Wait();
+    EXPECT_EQ(results::JoinedWords(Viewer().Sentence()),
+              "The café near the naïve artist is open .");
+    EXPECT_TRUE(driver.Errors().empty());
+  }
 }
