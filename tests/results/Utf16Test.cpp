@@ -108,7 +108,7 @@ TEST(Utf16, EveryUnitThatDecodesIsItsLetter) {
     EXPECT_EQ(SentencesOf(file, *index), test.Sentences);
     TSentenceSearch word(test.Word, false);
     EXPECT_EQ(*word.FindIn(file, *index, kAlways), test.Found);
-    TSentenceSearch expression("^" + std::string(test.Word) + "$", true);
+    TSentenceSearch expression(std::string("^").append(test.Word).append("$"), true);
     EXPECT_EQ(*expression.FindIn(file, *index, kAlways), test.Found);
   }
 }
