@@ -22,8 +22,9 @@ void AddBits(std::uint64_t bits, std::uint64_t base, std::vector<std::uint64_t>&
 }
 
 #if defined(__SSE2__)
-// Bit k set where block[k] is "\n" and block[k + 1] is "(", for k below 64.
-std::uint64_t OpeningsSse2(const char* block) {
+// Bit k set where block[k] is "\n" and block[k + 1] is "(" or, with `anyLine` all ones, anything;
+// for k below 64.
+std::uint64_t LineBeginsSse2(const char* block, __m128i anyLine) {
   const __m128i newline = _mm_set1_epi8('\n');
   const __m128i open = _mm_set1_epi8('(');
   std::uint64_t bits = 0;
@@ -31,63 +32,57 @@ std::uint64_t OpeningsSse2(const char* block) {
     const char* at = block + 16 * part;
     const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
-    bits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(
-                _mm_and_si128(_mm_cmpeq_epi8(here, newline), _mm_cmpeq_epi8(next, open))))}
+    bits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_and_si128(
+                _mm_cmpeq_epi8(here, newline), _mm_or_si128(_mm_cmpeq_epi8(next, open), anyLine))))}
             << (16 * part);
   }
   return bits;
 }
 
-std::size_t FindOpeningsSse2(const char* block, std::size_t length, std::uint64_t base,
-                             std::vector<std::uint64_t>& begins) {
+std::size_t FindLineBeginsSse2(const char* block, std::size_t length, std::uint64_t base,
+                               bool openingsOnly, std::vector<std::uint64_t>& begins) {
+  const __m128i anyLine = openingsOnly ? _mm_setzero_si128() : _mm_set1_epi8(-1);
   std::size_t i = 0;
-  for (; i + 64 <= length; i += 64) AddBits(OpeningsSse2(block + i), base + i, begins);
+  for (; i + 64 <= length; i += 64) AddBits(LineBeginsSse2(block + i, anyLine), base + i, begins);
   return i;
 }
 
-// As OpeningsSse2, for k below 32.
-[[gnu::target("avx2")]] std::uint32_t OpeningsAvx2(const char* block) {
+// As LineBeginsSse2, for k below 32.
+[[gnu::target("avx2")]] std::uint32_t LineBeginsAvx2(const char* block, __m256i anyLine) {
   const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
   const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 1));
-  return static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(here, _mm256_set1_epi8('\n')),
-                                            _mm256_cmpeq_epi8(next, _mm256_set1_epi8('(')))));
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(
+      _mm256_and_si256(_mm256_cmpeq_epi8(here, _mm256_set1_epi8('\n')),
+                       _mm256_or_si256(_mm256_cmpeq_epi8(next, _mm256_set1_epi8('(')), anyLine))));
 }
 
-[[gnu::target("avx2")]] std::size_t FindOpeningsAvx2(const char* block, std::size_t length,
-                                                     std::uint64_t base,
-                                                     std::vector<std::uint64_t>& begins) {
+[[gnu::target("avx2")]] std::size_t FindLineBeginsAvx2(const char* block, std::size_t length,
+                                                       std::uint64_t base, bool openingsOnly,
+                                                       std::vector<std::uint64_t>& begins) {
+  const __m256i anyLine = openingsOnly ? _mm256_setzero_si256() : _mm256_set1_epi8(-1);
   std::size_t i = 0;
   for (; i + 64 <= length; i += 64)
-    AddBits(OpeningsAvx2(block + i) | std::uint64_t{OpeningsAvx2(block + i + 32)} << 32, base + i,
-            begins);
+    AddBits(LineBeginsAvx2(block + i, anyLine) |
+                std::uint64_t{LineBeginsAvx2(block + i + 32, anyLine)} << 32,
+            base + i, begins);
   return i;
 }
 #endif
 
-// Adds the offsets of the "(" that follow a "\n" at block[0, length), where block[0] is the byte at
-// `base`; block[length] is the last byte looked at. Sixty-four places at a time, with the widest
-// compares the processor has: most stretches hold no sentence start at all.
-void FindLineOpenings(const char* block, std::size_t length, std::uint64_t base,
-                      std::vector<std::uint64_t>& begins) {
+// Adds the offset of every line that begins at block(0, length], or with `openingsOnly` of those
+// that begin with "(", where block[0] is the byte at `base`; block[length] is the last byte looked
+// at. Sixty-four places at a time, with the widest compares the processor has: most stretches
+// hold no sentence start at all.
+void FindLineBegins(const char* block, std::size_t length, std::uint64_t base, bool openingsOnly,
+                    std::vector<std::uint64_t>& begins) {
   std::size_t i = 0;
 #if defined(__SSE2__)
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  i = avx2 ? FindOpeningsAvx2(block, length, base, begins)
-           : FindOpeningsSse2(block, length, base, begins);
+  i = avx2 ? FindLineBeginsAvx2(block, length, base, openingsOnly, begins)
+           : FindLineBeginsSse2(block, length, base, openingsOnly, begins);
 #endif
   for (; i < length; ++i)
-    if (block[i] == '\n' && block[i + 1] == '(') begins.push_back(base + i + 1);
-}
-
-// Adds the offset of every line that begins at block(0, length], as FindLineOpenings.
-void FindLines(const char* block, std::size_t length, std::uint64_t base,
-               std::vector<std::uint64_t>& begins) {
-  for (const char* at = block;
-       (at = static_cast<const char*>(
-            std::memchr(at, '\n', static_cast<std::size_t>(block + length - at)))) != nullptr;
-       ++at)
-    begins.push_back(base + static_cast<std::uint64_t>(at - block) + 1);
+    if (block[i] == '\n' && (!openingsOnly || block[i + 1] == '(')) begins.push_back(base + i + 1);
 }
 
 // Whether the dependencies that begin `head` come in pairs of equal listings, a blank line apart,
@@ -263,11 +258,7 @@ bool ScanSentenceBegins(TResultFile& file,
       }
     }
     begins.clear();
-    if (starts->TreesOnly()) {
-      FindLineOpenings(buffer, length, at - 1, begins);
-    } else {
-      FindLines(buffer, length, at - 1, begins);
-    }
+    FindLineBegins(buffer, length, at - 1, starts->TreesOnly(), begins);
     if (!starts->EveryOpeningStarts()) starts->Keep(buffer, length, at - 1, begins);
     if (!view.Identity())
       for (std::uint64_t& begin : begins) begin = view.FileOffset(begin);
