@@ -246,7 +246,7 @@ void ReadDependency(std::string_view line, std::size_t lineStart, TBlocks& block
 void ReadTaggedWords(std::string_view line, std::size_t lineStart, TBlocks& blocks) {
   int number = 0;
   for (std::size_t at = 0; at < line.size();) {
-    std::size_t end = line.find(' ', at);
+    std::size_t end = FindNear(line, ' ', at);
     if (end == std::string_view::npos) end = line.size();
     const std::string_view token = line.substr(at, end - at);
     // A word may hold "/" itself ("1/2/CD"); its tag does not.
@@ -263,7 +263,7 @@ void ReadConllRow(std::string_view line, std::size_t lineStart, TBlocks& blocks)
   std::string_view columns[8];
   std::size_t count = 0;
   for (std::size_t at = 0; count < 8 && at <= line.size(); ++count) {
-    std::size_t end = line.find('\t', at);
+    std::size_t end = FindNear(line, '\t', at);
     if (end == std::string_view::npos) end = line.size();
     columns[count] = line.substr(at, end - at);
     at = end + 1;
