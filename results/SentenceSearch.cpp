@@ -61,13 +61,15 @@ std::size_t RarestByte(const std::string& needle, std::string_view sample) {
 }
 
 // Sentences' texts in UTF-8, in rising order, read from the file in blocks rather than one by one;
-// no block reaches past `end`, where the sentences searched end.
+// no block reaches past `end`, where the sentences searched end. A block holds at least `least`
+// bytes, where the file has them.
 class TSentenceTexts {
  public:
-  TSentenceTexts(TResultFile& file, const TSentenceIndex& index, std::uint64_t end)
+  TSentenceTexts(TResultFile& file, const TSentenceIndex& index, std::uint64_t end,
+                 std::size_t least = 0)
       : file_(file),
         index_(index),
-        block_(kBlockSize),
+        block_(std::max(kBlockSize, least)),
         end_(end),
         utf8_(file.Encoding() == "UTF-8") {}
 
@@ -299,7 +301,8 @@ std::optional<std::vector<std::size_t>> TSentenceSearch::FindWord(
   const std::uint64_t unitsBegin = file.TextBegin();
   const std::uint64_t first = index.Begin(range.First);
   const std::uint64_t end = index.End(range.Last - 1);
-  TSentenceTexts texts(file, index, end);
+  // Twice the word, so that each block goes on past the repeated end of the one before.
+  TSentenceTexts texts(file, index, end, 2 * needle.size());
   std::vector<std::size_t> found;
   std::size_t rare = 0;
   std::uint64_t skipTo = first;  // finds before this are in a sentence checked already
@@ -332,7 +335,7 @@ std::optional<std::vector<std::size_t>> TSentenceSearch::FindWord(
     }
     if (start + length >= end || length == 0) return found;
     // The next block repeats the end of this one, where a find may have begun.
-    start = std::max(start + length - std::min<std::uint64_t>(length, needle.size() - 1), skipTo);
+    start = std::max(start + length - (needle.size() - 1), skipTo);
     if (!goOn(start - first)) return std::nullopt;
   }
 }

@@ -190,6 +190,17 @@ TEST(Search, StopsWhenAsked) {
   }
 }
 
+// A word longer than a block of the search is still found, and the search ends.
+TEST(Search, AWordLongerThanABlockIsFound) {
+  TTempFolder folder;
+  const std::string huge(kBlockSize + kBlockSize / 2, 'z');
+  TResultFile file(folder.Write(
+      "huge.par", Sentence("ran", 1) + Sentence(huge, 2) + Sentence("ran", 3) + Sentence(huge, 4)));
+  const auto index = BuildIndex(file, kAlways);
+  TSentenceSearch search(huge, false);
+  EXPECT_EQ(*search.FindIn(file, *index, kAlways), (std::vector<std::size_t>{1, 3}));
+}
+
 // A file large enough to be searched by several threads at once: each finds its stretch's
 // sentences, in order, the sentences on the stretches' edges too; an expression that fails on a
 // word of a later stretch fails the search with its message.
